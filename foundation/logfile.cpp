@@ -1,0 +1,192 @@
+#include "foundation/logfile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/interprocess/exceptions.hpp>
+#include <boost/interprocess/sync/file_lock.hpp>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include "foundation/string_conversions.h"
+#include "foundation/text_constants.h"
+
+// The open log file: the stream, and the exclusive lock held on a second
+// descriptor of the same file.
+class Logfile::FileHandle {
+ public:
+  FileHandle(std::unique_ptr<std::ofstream> stream, boost::interprocess::file_lock lock)
+      : stream(std::move(stream)), lock(std::move(lock)) {}
+
+  // Closes the stream (writing out what it holds), releases the lock and
+  // closes the lock's descriptor, in this order.
+  ~FileHandle() {
+    stream->close();
+    try {
+      lock.unlock();
+    } catch (const boost::interprocess::interprocess_exception&) {
+      // The descriptor is closed below, which releases the lock as well.
+    }
+    boost::interprocess::file_lock().swap(lock);
+  }
+
+  std::ofstream& Stream() { return *stream; }
+
+ private:
+  std::unique_ptr<std::ofstream> stream;
+  boost::interprocess::file_lock lock;
+};
+
+Logfile::Logfile(bool buffer_until_open) : buffer_until_open(buffer_until_open) {}
+
+Logfile::~Logfile() { Close(); }
+
+std::ostream* Logfile::Target() {
+  if (file) return &file->Stream();
+  if (!buffer_until_open) return nullptr;
+  if (!buffer) {
+    buffer = std::make_unique<std::ostringstream>();
+    WriteHeader(*buffer);
+  }
+  return buffer.get();
+}
+
+void Logfile::WriteHeader(std::ostream& out) {
+  out << "Zorax logfile created at: " << CurrentDateTimeText() << "\n";
+}
+
+void Logfile::Open(const std::string& path) {
+  // 1. Close the open file.
+  if (file) {
+    file->Stream().flush();
+    buffer.reset();
+    file.reset();
+  }
+
+  // 2. Open the stream without emptying the file: a file that another
+  // process holds must keep its content. It is emptied once the lock is ours.
+  auto stream = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::app);
+  if (!stream->good()) throw CouldNotOpenFileException("Could not open '" + path + "'");
+
+  // 3.-6. Take the exclusive lock on a second descriptor without waiting.
+  boost::interprocess::file_lock lock;
+  try {
+    boost::interprocess::file_lock attempt(path.c_str());
+    if (!attempt.try_lock()) {
+      throw FileLockedException("Could not lock '" + path +
+                                "'. It is already locked by another Zorax process.");
+    }
+    lock.swap(attempt);
+  } catch (const boost::interprocess::interprocess_exception& e) {
+    const std::string reason = std::strerror(e.get_native_error());
+    std::cerr << "Internal error while creating logfile: " << reason << "\n";
+    throw FileLockedException("Could not get a lock for the file '" + path + "'. Reason: " + reason);
+  }
+
+  // Empty the file now that no other process can hold it. Devices and pipes
+  // (/dev/null, /dev/stdout) have nothing to empty.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+      ::truncate(path.c_str(), 0) != 0) {
+    lock.unlock();
+    throw CouldNotOpenFileException("Could not open '" + path + "'");
+  }
+
+  // 7. Install the new file.
+  file = std::make_unique<FileHandle>(std::move(stream), std::move(lock));
+
+  // 8.-11. Write the held text or a fresh header.
+  std::ofstream& out = file->Stream();
+  const std::ios::iostate saved_mask = out.exceptions();
+  try {
+    out.exceptions(std::ios::badbit | std::ios::failbit);
+    if (buffer) {
+      out << buffer->str();
+      buffer.reset();
+    } else {
+      WriteHeader(out);
+    }
+    out.flush();
+    out.exceptions(saved_mask);
+  } catch (const std::exception&) {
+    buffer.reset();
+    try {
+      out.exceptions(saved_mask);
+    } catch (const std::exception&) {
+      // Restoring the mask on a failed stream rethrows; the stream stays failed.
+    }
+    throw CouldNotWriteHeaderException("Could not write to file '" + path + "'");
+  }
+}
+
+void Logfile::Close() {
+  if (file) file->Stream().flush();
+  buffer.reset();
+  file.reset();
+}
+
+void Logfile::Disable() {
+  Close();
+  buffer_until_open = false;
+  buffer.reset();
+}
+
+void Logfile::SetBuffering(bool value) {
+  buffer_until_open = value;
+  if (!value) buffer.reset();
+}
+
+std::ostream& Logfile::GetStream() { return file->Stream(); }
+
+void Logfile::Flush() {
+  std::cout.flush();
+  if (file && print_to_logfile) file->Stream().flush();
+}
+
+void Logfile::FlushFile() {
+  if (file) file->Stream().flush();
+}
+
+bool Logfile::SetPrintToStdout(bool value) {
+  const bool previous = print_to_stdout;
+  print_to_stdout = value;
+  return previous;
+}
+
+bool Logfile::SetPrintToLogfile(bool value) {
+  const bool previous = print_to_logfile;
+  print_to_logfile = value;
+  return previous;
+}
+
+void ReleaseOutputLock() noexcept {
+  try {
+    logfile.Flush();
+  } catch (...) {
+    // A failing flush must not keep the lock.
+  }
+  logfile.output_mutex.unlock();
+}
+
+void LogOnly(const char* text) {
+  OutputLock lock;
+  PrintSwitchOverride log_only(PrintSwitchOverride::STDOUT, false);
+  if (logfile.PrintToLogfile()) {
+    logfile << text << " (" << ZoraxTexts::LOG_NOT_SENT_TO_XBOARD << ")\n";
+  }
+}
+
+namespace {
+const char* const LEVEL_NAMES[] = {"TRACE", "DEBUG", "INFO", "WARN", "ERROR", "FATAL", "OFF"};
+const char* const LEVEL_WORDS[] = {"trace", "debug", "info", "warn", "error", "fatal", "off"};
+}  // namespace
+
+LogLevel ParseLogLevel(const std::string& text) {
+  for (int i = 0; i <= static_cast<int>(LogLevel::OFF); ++i) {
+    if (text == LEVEL_WORDS[i] || text == LEVEL_NAMES[i]) return static_cast<LogLevel>(i);
+  }
+  throw std::invalid_argument("Failed to parse loglevel: <" + text + ">");
+}
+
+const char* LogLevelName(LogLevel level) { return LEVEL_NAMES[static_cast<int>(level)]; }

@@ -1,0 +1,176 @@
+#include "foundation/os_dependent.h"
+
+#include <limits.h>
+#include <sys/ioctl.h>
+#include <sys/select.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+
+#include "foundation/basic.h"
+#include "foundation/logfile.h"
+#include "foundation/text_constants.h"
+
+void CheckedAssertFailed(const char* expression, const char* file, int line,
+                         const std::string& message) {
+  // The lock is kept until the process ends, so no other message follows.
+  logfile.output_mutex.lock();
+  PrintPiece("CHECKED_ASSERT failed:\n");
+  PrintPiece(expression);
+  PrintPiece("\nfile: ");
+  PrintPiece(file);
+  PrintPiece(", line: ");
+  PrintPiece(line);
+  PrintPiece("\n");
+  PrintPiece(message);
+  PrintPiece("\n\n");
+  logfile.Flush();
+  std::abort();
+}
+
+void SelfTestBitTwiddling() {
+  using namespace ZoraxBasic;
+  bool ok = true;
+  for (int rank = 0; rank < 8; ++rank) {
+    for (int file = 0; file < 8; ++file) {
+      const int s = 8 * rank + file;
+      ok = ok && Rank(s) == rank && (s >> 3) == rank;
+      ok = ok && FlipVertical(s) == MakeSquare(file, 7 - rank);
+      ok = ok && MirrorHorizontal(s) == MakeSquare(7 - file, rank);
+      ok = ok && Rotate180(s) == MakeSquare(7 - file, 7 - rank);
+      ok = ok && Transpose(s) == MakeSquare(rank, file) && Transpose(Transpose(s)) == s;
+      ok = ok && ReflectAntiDiagonal(s) == MakeSquare(7 - rank, 7 - file) &&
+           ReflectAntiDiagonal(ReflectAntiDiagonal(s)) == s;
+      ok = ok && RotateQuarter(s) == MakeSquare(rank, 7 - file) &&
+           RotateQuarter(RotateQuarter(s)) == (s ^ 63);
+      ok = ok && RotateQuarter(RotateQuarter(RotateQuarter(RotateQuarter(s)))) == s;
+    }
+  }
+  CHECKED_ASSERT(ok, "bit-twiddling functions in basic failed the checks");
+}
+
+TimePoint TimePoint::Now() {
+  TimePoint point;
+  point.SetToNow();
+  return point;
+}
+
+void TimePoint::SetToNow() {
+  nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                    .count();
+  set = true;
+}
+
+void SleepMilliseconds(int milliseconds) {
+  if (milliseconds <= 0) return;
+  timespec request{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  timespec remaining{};
+  while (nanosleep(&request, &remaining) != 0 && errno == EINTR) request = remaining;
+}
+
+namespace {
+
+bool TerminalSize(winsize& size) { return ioctl(1, TIOCGWINSZ, &size) == 0; }
+
+bool raw_mode = false;
+
+// Characters that the C standard input stream has read from descriptor 0 but
+// not yet handed out (std::cin reads through it while synchronised with stdio).
+bool StdioInputBuffered() {
+#if defined(__GLIBC__)
+  return stdin->_IO_read_ptr < stdin->_IO_read_end;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+int GetTerminalRows() {
+  winsize size{};
+  if (!TerminalSize(size) || size.ws_row == 0) return 24;
+  return size.ws_row;
+}
+
+int GetTerminalColumns() {
+  winsize size{};
+  if (!TerminalSize(size) || size.ws_col == 0) return 79;
+  return size.ws_col;
+}
+
+void SetStdinRawMode() {
+  if (raw_mode) return;
+  termios attributes{};
+  if (tcgetattr(0, &attributes) == 0) {
+    attributes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+    tcsetattr(0, TCSANOW, &attributes);
+  }
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  raw_mode = true;
+  LogOnly("Stdin has been set to raw mode (OS: Unix compatible).");
+}
+
+bool IsInputAvailable() {
+  std::streambuf* buffer = std::cin.rdbuf();
+  // 1.-2. Characters held by the stream's own buffer, or a count that the
+  // buffer reports as readable without blocking.
+  if (buffer != nullptr && buffer->in_avail() != 0) return true;
+  // Characters held by the C stream under it.
+  if (StdioInputBuffered()) return true;
+  // 3. The descriptor is ready (or the test failed).
+  fd_set descriptors;
+  FD_ZERO(&descriptors);
+  FD_SET(0, &descriptors);
+  timeval no_wait{0, 0};
+  return select(1, &descriptors, nullptr, nullptr, &no_wait) != 0;
+}
+
+std::string ReadInputLine() {
+  std::string line;
+  if (!std::getline(std::cin, line)) return ZoraxTexts::CMD_QUIT;
+  PrintLogOnlyMessage(ZoraxTexts::LOG_RECEIVED_INPUT, ": ", line, "\n");
+  return line;
+}
+
+bool TryReadInputLine(std::string& line) {
+  if (!IsInputAvailable()) return false;
+  line = ReadInputLine();
+  return true;
+}
+
+bool FileExists(const std::string& path) {
+  std::ifstream in(path);
+  return in.is_open();
+}
+
+std::string ComputeExecutableDirectory(const std::string& program_path) {
+  const std::size_t slash = program_path.rfind('/');
+  if (slash == std::string::npos) {
+    // Started through PATH: the directory of the running executable.
+    char target[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", target, sizeof target - 1);
+    if (length <= 0) return ".";
+    const std::string real_path(target, static_cast<std::size_t>(length));
+    const std::size_t real_slash = real_path.rfind('/');
+    if (real_slash == std::string::npos) return ".";
+    return real_slash == 0 ? "/" : real_path.substr(0, real_slash);
+  }
+  if (slash == 0) return "/";
+  return program_path.substr(0, slash);
+}
+
+std::string GetExecutableDirectory(const std::string& program_path) {
+  static const std::string directory = ComputeExecutableDirectory(program_path);
+  return directory;
+}
+
+std::string GetProcessIdText() { return std::to_string(static_cast<long>(getpid())); }

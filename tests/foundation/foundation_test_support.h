@@ -1,0 +1,90 @@
+// Temporary files and standard-output capture for the foundation tests.
+#pragma once
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "foundation/logfile.h"
+
+namespace FoundationTest {
+
+// A fresh directory under the temporary directory, removed with its files.
+class TempDirectory {
+ public:
+  TempDirectory() {
+    std::string pattern = "/tmp/zorax_foundation_XXXXXX";
+    if (mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~TempDirectory() {
+    if (!path.empty()) std::system(("rm -rf '" + path + "'").c_str());
+  }
+  std::string File(const std::string& name) const { return path + "/" + name; }
+  const std::string& Path() const { return path; }
+
+ private:
+  std::string path;
+};
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline void WriteFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+}
+
+// Sends descriptor 1 to a temporary file while it lives; Text() returns what
+// was written so far.
+class StdoutCapture {
+ public:
+  StdoutCapture() : file(directory.File("stdout")) {
+    std::cout.flush();
+    std::fflush(stdout);
+    saved = dup(1);
+    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(fd, 1);
+    close(fd);
+  }
+  ~StdoutCapture() { Restore(); }
+  std::string Text() {
+    std::cout.flush();
+    std::fflush(stdout);
+    return ReadFile(file);
+  }
+  void Restore() {
+    if (saved < 0) return;
+    std::cout.flush();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    saved = -1;
+  }
+
+ private:
+  TempDirectory directory;
+  std::string file;
+  int saved = -1;
+};
+
+// Opens the global Logfile on a new file that holds only its header: text
+// that earlier code left in the buffer is discarded first.
+inline void OpenFreshGlobalLog(const std::string& path) {
+  std::lock_guard<std::recursive_mutex> lock(logfile.output_mutex);
+  logfile.Close();
+  logfile.SetBuffering(false);
+  logfile.Open(path);
+  logfile.SetBuffering(true);
+}
+
+}  // namespace FoundationTest

@@ -1,0 +1,207 @@
+#include "foundation/os_dependent.h"
+
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+
+#include "foundation/logfile.h"
+#include "foundation_test_support.h"
+
+using FoundationTest::ReadFile;
+using FoundationTest::TempDirectory;
+
+namespace {
+
+// Checks inside a child process: report on standard error and exit with 1.
+#define CHILD_CHECK(condition)                                           \
+  do {                                                                   \
+    if (!(condition)) {                                                  \
+      std::fprintf(stderr, "child check failed: %s\n", #condition);     \
+      std::fflush(stderr);                                               \
+      _exit(1);                                                          \
+    }                                                                    \
+  } while (false)
+
+// Replaces standard input by a pipe that holds the given text; the write end
+// stays open unless close_input is set, so that no end of input is seen.
+void StdinFromPipe(const std::string& text, bool close_input) {
+  int fds[2];
+  CHILD_CHECK(pipe(fds) == 0);
+  CHILD_CHECK(write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()));
+  if (close_input) close(fds[1]);
+  CHILD_CHECK(dup2(fds[0], 0) == 0);
+  close(fds[0]);
+  std::clearerr(stdin);
+  std::cin.clear();
+}
+
+std::string GlobalLogText(const std::string& path) {
+  {
+    std::lock_guard<std::recursive_mutex> lock(logfile.output_mutex);
+    logfile.FlushFile();
+  }
+  const std::string text = ReadFile(path);
+  return text.substr(text.find('\n') + 1);
+}
+
+}  // namespace
+
+TEST(OsDependent, SquareOperationsPassTheSelfTest) { SelfTestBitTwiddling(); }
+
+TEST(CheckedAssert, ReportsTheFailureAndAborts) {
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);  // the report goes to standard output
+        const int limit = 3;
+        CHECKED_ASSERT(limit == 4, "limit is " + std::to_string(limit));
+      },
+      ::testing::KilledBySignal(SIGABRT),
+      "^CHECKED_ASSERT failed:\nlimit == 4\nfile: .*test_os_dependent\\.cpp, line: [0-9]+\nlimit is 3\n\n$");
+}
+
+TEST(CheckedAssert, EvaluatesTheConditionOnceAndTheMessageOnlyOnFailure) {
+  int evaluations = 0;
+  int messages = 0;
+  auto message = [&] {
+    ++messages;
+    return std::string("never");
+  };
+  CHECKED_ASSERT(++evaluations == 1, message());
+  EXPECT_EQ(evaluations, 1);
+  EXPECT_EQ(messages, 0);
+}
+
+TEST(TimePoint, MillisecondsBetweenTruncatesTowardZero) {
+  const struct {
+    std::int64_t earlier;
+    std::int64_t later;
+    std::int64_t ms;
+  } cases[] = {{0, 1999999, 1},     {1999999, 0, -1},         {5, 5, 0},
+               {0, 999999, 0},      {1000000, 0, -1},         {-3000000, 3000000, 6},
+               {100, 2000000100, 2000}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(MillisecondsBetween(TimePoint{c.earlier, false}, TimePoint{c.later, true}), c.ms);
+  }
+  const TimePoint first = TimePoint::Now();
+  TimePoint second;
+  EXPECT_FALSE(second.set);
+  second.SetToNow();
+  EXPECT_TRUE(first.set && second.set);
+  EXPECT_GE(second.nanoseconds, first.nanoseconds);
+}
+
+TEST(OsDependent, TerminalSizeFallsBackWithoutATerminal) {
+  FoundationTest::StdoutCapture redirected;
+  const int rows = GetTerminalRows();
+  const int columns = GetTerminalColumns();
+  redirected.Restore();
+  EXPECT_EQ(rows, 24);
+  EXPECT_EQ(columns, 79);
+}
+
+TEST(OsDependent, FileExistsAndProcessId) {
+  TempDirectory directory;
+  FoundationTest::WriteFile(directory.File("present"), "x");
+  EXPECT_TRUE(FileExists(directory.File("present")));
+  EXPECT_FALSE(FileExists(directory.File("absent")));
+  EXPECT_FALSE(FileExists(""));
+  EXPECT_EQ(GetProcessIdText(), std::to_string(getpid()));
+}
+
+TEST(ExecutableDirectory, DirectoryPartOfTheProgramPath) {
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(ZORAX_BINARY_DIR "/tests", real), nullptr);
+  const struct {
+    const char* program;
+    std::string directory;
+  } cases[] = {{"engine", real},
+               {"./engine", "."},
+               {"/engine", "/"},
+               {"/opt/chess/bin/engine", "/opt/chess/bin"},
+               {"bin/engine", "bin"},
+               {"../x/engine", "../x"}};
+  for (const auto& c : cases) EXPECT_EQ(ComputeExecutableDirectory(c.program), c.directory) << c.program;
+}
+
+TEST(ExecutableDirectory, FirstCallFixesTheDirectory) {
+  EXPECT_EXIT(
+      {
+        CHILD_CHECK(GetExecutableDirectory("/opt/chess/bin/engine") == "/opt/chess/bin");
+        CHILD_CHECK(GetExecutableDirectory("/other/place/engine") == "/opt/chess/bin");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(InputLines, ReadsLinesEchoesThemAndReadsQuitAtTheEnd) {
+  EXPECT_EXIT(
+      {
+        TempDirectory directory;
+        FoundationTest::OpenFreshGlobalLog(directory.File("input.log"));
+        StdinFromPipe("new\r\nusermove e2e4\nlast", true);
+        CHILD_CHECK(ReadInputLine() == "new\r");
+        CHILD_CHECK(ReadInputLine() == "usermove e2e4");
+        CHILD_CHECK(ReadInputLine() == "last");
+        CHILD_CHECK(ReadInputLine() == "quit");
+        CHILD_CHECK(ReadInputLine() == "quit");
+        CHILD_CHECK(GlobalLogText(directory.File("input.log")) ==
+                    "Zorax received input: new\r\n"
+                    "Zorax received input: usermove e2e4\n"
+                    "Zorax received input: last\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(InputLines, TwoCommandsInOneWriteAreBothSeenWithoutBlocking) {
+  EXPECT_EXIT(
+      {
+        StdinFromPipe("force\ngo\n", false);
+        std::string line = "unchanged";
+        CHILD_CHECK(IsInputAvailable());
+        CHILD_CHECK(TryReadInputLine(line) && line == "force");
+        // The second line now waits in the stream's buffer, not in the pipe.
+        CHILD_CHECK(IsInputAvailable());
+        CHILD_CHECK(TryReadInputLine(line) && line == "go");
+        CHILD_CHECK(!IsInputAvailable());
+        CHILD_CHECK(!TryReadInputLine(line) && line == "go");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(InputLines, RawModeIsSwitchedOnceAndLoggedOnce) {
+  EXPECT_EXIT(
+      {
+        TempDirectory directory;
+        FoundationTest::OpenFreshGlobalLog(directory.File("raw.log"));
+        StdinFromPipe("ping 1\nping 2\n", false);
+        FoundationTest::StdoutCapture out;
+        SetStdinRawMode();
+        SetStdinRawMode();
+        // Unbuffered input still reads line by line without losing the second line.
+        std::string line;
+        CHILD_CHECK(TryReadInputLine(line) && line == "ping 1");
+        CHILD_CHECK(TryReadInputLine(line) && line == "ping 2");
+        CHILD_CHECK(!IsInputAvailable());
+        CHILD_CHECK(out.Text().empty());
+        CHILD_CHECK(GlobalLogText(directory.File("raw.log")) ==
+                    "Stdin has been set to raw mode (OS: Unix compatible). (not sent to xboard)\n"
+                    "Zorax received input: ping 1\n"
+                    "Zorax received input: ping 2\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(OsDependent, SleepReturnsForZeroAndNegativeCounts) {
+  // Only that it returns; no time is asserted.
+  SleepMilliseconds(0);
+  SleepMilliseconds(-5);
+  SleepMilliseconds(1);
+}
