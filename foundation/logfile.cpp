@@ -40,7 +40,9 @@ class Logfile::FileHandle {
 
 Logfile::Logfile(bool buffer_until_open) : buffer_until_open(buffer_until_open) {}
 
-Logfile::~Logfile() { Close(); }
+Logfile::~Logfile() {
+  Close();
+}
 
 std::ostream* Logfile::Target() {
   if (file) return &file->Stream();
@@ -81,7 +83,8 @@ void Logfile::Open(const std::string& path) {
   } catch (const boost::interprocess::interprocess_exception& e) {
     const std::string reason = std::strerror(e.get_native_error());
     std::cerr << "Internal error while creating logfile: " << reason << "\n";
-    throw FileLockedException("Could not get a lock for the file '" + path + "'. Reason: " + reason);
+    throw FileLockedException("Could not get a lock for the file '" + path +
+                              "'. Reason: " + reason);
   }
 
   // Empty the file now that no other process can hold it. Devices and pipes
@@ -137,7 +140,9 @@ void Logfile::SetBuffering(bool value) {
   if (!value) buffer.reset();
 }
 
-std::ostream& Logfile::GetStream() { return file->Stream(); }
+std::ostream& Logfile::GetStream() {
+  return file->Stream();
+}
 
 void Logfile::Flush() {
   std::cout.flush();
@@ -189,4 +194,6 @@ LogLevel ParseLogLevel(const std::string& text) {
   throw std::invalid_argument("Failed to parse loglevel: <" + text + ">");
 }
 
-const char* LogLevelName(LogLevel level) { return LEVEL_NAMES[static_cast<int>(level)]; }
+const char* LogLevelName(LogLevel level) {
+  return LEVEL_NAMES[static_cast<int>(level)];
+}

@@ -142,7 +142,8 @@ class PrintSwitchOverride {
   enum Switch { STDOUT, LOGFILE };
   PrintSwitchOverride(Switch which, bool value)
       : which(which),
-        saved(which == STDOUT ? logfile.SetPrintToStdout(value) : logfile.SetPrintToLogfile(value)) {}
+        saved(which == STDOUT ? logfile.SetPrintToStdout(value)
+                              : logfile.SetPrintToLogfile(value)) {}
   ~PrintSwitchOverride() {
     if (which == STDOUT)
       logfile.SetPrintToStdout(saved);
@@ -190,4 +191,6 @@ void PrintConsoleOnlyMessage(const Pieces&... pieces) {
 
 // Writes the text, " (not sent to xboard)" and a newline to the log only.
 void LogOnly(const char* text);
-inline void LogOnly(const std::string& text) { LogOnly(text.c_str()); }
+inline void LogOnly(const std::string& text) {
+  LogOnly(text.c_str());
+}

@@ -79,7 +79,9 @@ void SleepMilliseconds(int milliseconds) {
 
 namespace {
 
-bool TerminalSize(winsize& size) { return ioctl(1, TIOCGWINSZ, &size) == 0; }
+bool TerminalSize(winsize& size) {
+  return ioctl(1, TIOCGWINSZ, &size) == 0;
+}
 
 bool raw_mode = false;
 
@@ -114,7 +116,10 @@ void SetStdinRawMode() {
     attributes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
     tcsetattr(0, TCSANOW, &attributes);
   }
-  std::setvbuf(stdin, nullptr, _IONBF, 0);
+  // Changing the buffering drops what the stream holds unread (a front end
+  // often sends "xboard" and "protover 2" in one write); while input waits
+  // there the stream keeps its buffer, which IsInputAvailable sees anyway.
+  if (!StdioInputBuffered()) std::setvbuf(stdin, nullptr, _IONBF, 0);
   raw_mode = true;
   LogOnly("Stdin has been set to raw mode (OS: Unix compatible).");
 }
@@ -173,4 +178,6 @@ std::string GetExecutableDirectory(const std::string& program_path) {
   return directory;
 }
 
-std::string GetProcessIdText() { return std::to_string(static_cast<long>(getpid())); }
+std::string GetProcessIdText() {
+  return std::to_string(static_cast<long>(getpid()));
+}

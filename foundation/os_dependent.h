@@ -9,9 +9,9 @@
 
 // Report and abort when the condition is false. The condition is always
 // evaluated; the message is built only when it fails.
-#define CHECKED_ASSERT(expression, message)                             \
-  do {                                                                  \
-    if (!(expression)) CheckedAssertFailed(#expression, __FILE__, __LINE__, (message)); \
+#define CHECKED_ASSERT(expression, message)                                               \
+  do {                                                                                    \
+    if (!(expression)) ::CheckedAssertFailed(#expression, __FILE__, __LINE__, (message)); \
   } while (false)
 
 // Writes "CHECKED_ASSERT failed:\n" expression "\nfile: " file ", line: " line

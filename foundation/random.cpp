@@ -25,7 +25,8 @@ std::uint64_t RandomUInt64(MinStdRandom& state) {
 }
 
 std::uint32_t ClockSeedFromNanoseconds(std::int64_t nanoseconds) {
-  const std::uint32_t low = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds) & 0xffff);
+  const std::uint32_t low =
+      static_cast<std::uint32_t>(static_cast<std::uint64_t>(nanoseconds) & 0xffff);
   return low == 0 ? 1 : low;
 }
 
@@ -44,14 +45,16 @@ SharedGenerator& FixedShared() {
 }
 
 SharedGenerator& ClockShared() {
-  static SharedGenerator shared(ClockSeedFromNanoseconds(
-      std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::system_clock::now().time_since_epoch())
-          .count()));
+  static SharedGenerator shared(
+      ClockSeedFromNanoseconds(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                   std::chrono::system_clock::now().time_since_epoch())
+                                   .count()));
   return shared;
 }
 
-std::uint16_t LowBits(std::uint32_t draw) { return static_cast<std::uint16_t>(draw & 0xffff); }
+std::uint16_t LowBits(std::uint32_t draw) {
+  return static_cast<std::uint16_t>(draw & 0xffff);
+}
 
 std::uint16_t RandomIntOf(SharedGenerator& g) {
   std::lock_guard<std::mutex> lock(g.mutex);
@@ -73,25 +76,45 @@ std::atomic<std::uint64_t> seed_counter{0};
 }  // namespace
 
 namespace FixedSeedRandom {
-MinStdRandom& GetGenerator() { return FixedShared().state; }
-std::uint16_t RandomInt() { return RandomIntOf(FixedShared()); }
-std::uint16_t RandomIntUnlocked() { return LowBits(GetGenerator().Next()); }
-std::uint16_t RandomUpTo(std::uint16_t n) { return RandomUpToOf(FixedShared(), n); }
+MinStdRandom& GetGenerator() {
+  return FixedShared().state;
+}
+std::uint16_t RandomInt() {
+  return RandomIntOf(FixedShared());
+}
+std::uint16_t RandomIntUnlocked() {
+  return LowBits(GetGenerator().Next());
+}
+std::uint16_t RandomUpTo(std::uint16_t n) {
+  return RandomUpToOf(FixedShared(), n);
+}
 std::uint16_t UniformRandomIntUnlocked(UInt16Range range) {
   return UniformRandomInt(GetGenerator(), range.lo, range.hi);
 }
-std::uint64_t RandomUInt64() { return RandomUInt64Of(FixedShared()); }
+std::uint64_t RandomUInt64() {
+  return RandomUInt64Of(FixedShared());
+}
 }  // namespace FixedSeedRandom
 
 namespace ClockSeedRandom {
-MinStdRandom& GetGenerator() { return ClockShared().state; }
-std::uint16_t RandomInt() { return RandomIntOf(ClockShared()); }
-std::uint16_t RandomIntUnlocked() { return LowBits(GetGenerator().Next()); }
-std::uint16_t RandomUpTo(std::uint16_t n) { return RandomUpToOf(ClockShared(), n); }
+MinStdRandom& GetGenerator() {
+  return ClockShared().state;
+}
+std::uint16_t RandomInt() {
+  return RandomIntOf(ClockShared());
+}
+std::uint16_t RandomIntUnlocked() {
+  return LowBits(GetGenerator().Next());
+}
+std::uint16_t RandomUpTo(std::uint16_t n) {
+  return RandomUpToOf(ClockShared(), n);
+}
 std::uint16_t UniformRandomIntUnlocked(UInt16Range range) {
   return UniformRandomInt(GetGenerator(), range.lo, range.hi);
 }
-std::uint64_t RandomUInt64() { return RandomUInt64Of(ClockShared()); }
+std::uint64_t RandomUInt64() {
+  return RandomUInt64Of(ClockShared());
+}
 }  // namespace ClockSeedRandom
 
 MersenneGenerator<unsigned long>& GetThreadRandomGenerator() {
@@ -101,6 +124,8 @@ MersenneGenerator<unsigned long>& GetThreadRandomGenerator() {
   return *generator;
 }
 
-std::uint64_t NextRandomSeed() { return seed_counter.fetch_add(1); }
+std::uint64_t NextRandomSeed() {
+  return seed_counter.fetch_add(1);
+}
 
 }  // namespace ZoraxRandom

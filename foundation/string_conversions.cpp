@@ -99,7 +99,8 @@ std::uint64_t ParseByteSize(const std::string& text) {
 }
 
 std::string FormatByteSize(std::uint64_t bytes) {
-  if (bytes < 1024) return Format("%lu", static_cast<unsigned long>(bytes)) + " " + ZoraxTexts::UNIT_BYTE;
+  if (bytes < 1024)
+    return Format("%lu", static_cast<unsigned long>(bytes)) + " " + ZoraxTexts::UNIT_BYTE;
   const std::string* unit;
   std::uint64_t divisor;
   if (bytes < (std::uint64_t{1} << 20)) {
@@ -185,8 +186,8 @@ std::string& TrimChars(std::string& text, const std::string& set) {
 }
 
 bool IsTrimmed(const std::string& text, const std::string& set) {
-  return text.empty() ||
-         (set.find(text.front()) == std::string::npos && set.find(text.back()) == std::string::npos);
+  return text.empty() || (set.find(text.front()) == std::string::npos &&
+                          set.find(text.back()) == std::string::npos);
 }
 
 std::string ReplaceChar(std::string text, char from, char to) {

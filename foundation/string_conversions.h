@@ -20,15 +20,23 @@ std::uint64_t StringToUnsigned(const std::string& text);
 std::string ToString(std::int64_t value);
 std::string ToString(std::uint64_t value);
 // Overloads that keep calls with other integer types unambiguous.
-inline std::string ToString(int value) { return ToString(static_cast<std::int64_t>(value)); }
-inline std::string ToString(long long value) { return ToString(static_cast<std::int64_t>(value)); }
-inline std::string ToString(unsigned value) { return ToString(static_cast<std::uint64_t>(value)); }
+inline std::string ToString(int value) {
+  return ToString(static_cast<std::int64_t>(value));
+}
+inline std::string ToString(long long value) {
+  return ToString(static_cast<std::int64_t>(value));
+}
+inline std::string ToString(unsigned value) {
+  return ToString(static_cast<std::uint64_t>(value));
+}
 inline std::string ToString(unsigned long long value) {
   return ToString(static_cast<std::uint64_t>(value));
 }
 
 // The character's code minus that of '0'; no check.
-inline int DigitValue(char c) { return c - '0'; }
+inline int DigitValue(char c) {
+  return c - '0';
+}
 
 // A number with an optional K, M, G or T suffix (either case, powers of 1024).
 std::uint64_t ParseByteSize(const std::string& text);
@@ -46,7 +54,9 @@ bool StartsWith(const std::string& text, const std::string& prefix);
 // Byte-wise order of the C-string keys of two records; a record's key is
 // its member `name` (help-screen entries) or the record itself when it is a
 // C string.
-inline bool CStringLess(const char* a, const char* b) { return std::strcmp(a, b) < 0; }
+inline bool CStringLess(const char* a, const char* b) {
+  return std::strcmp(a, b) < 0;
+}
 template <typename Record>
 bool CStringLess(const Record& a, const Record& b) {
   return std::strcmp(a.name, b.name) < 0;

@@ -186,10 +186,10 @@ inline const std::string CMD_ALL = "all";
 
 // The command names accepted as start-up commands on the command line.
 inline const SortedStringList STARTUP_COMMAND_NAMES = {
-    "xboard", "protover", "easy",        "eval",  "contempt", "cores",           "hash",
-    "help",   "id",       "level",       "logfile", "loglevel", "modify_settings", "no_logfile",
-    "perft",  "personality", "probe",    "quit",  "sd",       "setboard",        "st",
-    "tb",     "tc",       "version",     "read_fen", "read_pgn", "read_settings", "generate",
+    "xboard", "protover",    "easy",    "eval",     "contempt", "cores",           "hash",
+    "help",   "id",          "level",   "logfile",  "loglevel", "modify_settings", "no_logfile",
+    "perft",  "personality", "probe",   "quit",     "sd",       "setboard",        "st",
+    "tb",     "tc",          "version", "read_fen", "read_pgn", "read_settings",   "generate",
     "verify"};
 
 // Console messages and greetings
@@ -213,7 +213,8 @@ inline const std::string MSG_VALID = "valid";
 inline const std::string MSG_NEXT_MOVES_EMPTY =
     "move(s) could not be made, because next move buffer is empty";
 inline const std::string MSG_COULD_NOT_UNDO = "could not undo";
-inline const std::string MSG_START_POSITION_REACHED = "move(s), because start position has been reached";
+inline const std::string MSG_START_POSITION_REACHED =
+    "move(s), because start position has been reached";
 inline const std::string GREETING_HALLO = "Hallo";
 inline const std::string GREETING_GUTEN_TAG = "Guten Tag";
 inline const std::string GREETING_WELCOME = "Welcome";
@@ -364,7 +365,8 @@ inline const std::string BUILD_REPORT = "build: " + BUILD_NAME +
                                         "SSE support:            SSE2\n"
                                         "tablebase support:      enabled\n"
                                         "architecture:           " +
-                                        ARCHITECTURE + "\nplatform:               " + PLATFORM + "\n";
+                                        ARCHITECTURE + "\nplatform:               " + PLATFORM +
+                                        "\n";
 
 // Whitespace for trimming and tokenizing input lines
 inline const std::string WHITESPACE = " \t\r\n";

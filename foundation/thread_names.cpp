@@ -19,4 +19,6 @@ const std::string& CurrentThreadName(std::thread::id id) {
   return name;
 }
 
-const std::string& CurrentThreadName() { return CurrentThreadName(std::this_thread::get_id()); }
+const std::string& CurrentThreadName() {
+  return CurrentThreadName(std::this_thread::get_id());
+}

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -76,6 +77,14 @@ class StdoutCapture {
   std::string file;
   int saved = -1;
 };
+
+// Whether the text has the form of "%c %Z" in the classic locale, such as
+// "Tue Mar  5 14:03:09 2024 UTC".
+inline bool IsClassicDateTimeText(const std::string& text) {
+  std::tm parts{};
+  const char* rest = strptime(text.c_str(), "%a %b %d %H:%M:%S %Y", &parts);
+  return rest != nullptr && rest[0] == ' ' && rest[1] != '\0' && text.compare(3, 1, " ") == 0;
+}
 
 // Opens the global Logfile on a new file that holds only its header: text
 // that earlier code left in the buffer is discarded first.

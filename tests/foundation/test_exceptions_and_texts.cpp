@@ -52,11 +52,11 @@ TEST(SortedStringList, SortsAndRemovesDuplicates) {
 
 TEST(TextConstants, StartupCommandNamesAreSorted) {
   const std::vector<std::string> expected = {
-      "contempt", "cores",      "easy",          "eval",     "generate", "hash",
-      "help",     "id",         "level",         "logfile",  "loglevel", "modify_settings",
-      "no_logfile", "perft",    "personality",   "probe",    "protover", "quit",
-      "read_fen", "read_pgn",   "read_settings", "sd",       "setboard", "st",
-      "tb",       "tc",         "verify",        "version",  "xboard"};
+      "contempt",   "cores",    "easy",          "eval",    "generate", "hash",
+      "help",       "id",       "level",         "logfile", "loglevel", "modify_settings",
+      "no_logfile", "perft",    "personality",   "probe",   "protover", "quit",
+      "read_fen",   "read_pgn", "read_settings", "sd",      "setboard", "st",
+      "tb",         "tc",       "verify",        "version", "xboard"};
   EXPECT_EQ(ZoraxTexts::STARTUP_COMMAND_NAMES.Entries(), expected);
 }
 

@@ -1,15 +1,13 @@
-#include "foundation/logfile.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/format.hpp>
 #include <chrono>
-#include <regex>
 #include <stdexcept>
 #include <thread>
 
+#include "foundation/logfile.h"
 #include "foundation_test_support.h"
 
 using FoundationTest::ReadFile;
@@ -63,8 +61,8 @@ TEST(Logfile, BufferedTextFollowsTheHeaderWhenTheFileOpens) {
   log.Close();
   const std::string text = ReadFile(directory.File("a.log"));
   EXPECT_EQ(AfterHeader(text), "first 42\nsecond\nthird\n");
-  const std::regex header("Zorax logfile created at: [A-Z][a-z]{2} [A-Z][a-z]{2} .*\n[^]*");
-  EXPECT_TRUE(std::regex_match(text, header)) << text;
+  const std::string header = text.substr(0, text.find('\n'));
+  EXPECT_TRUE(FoundationTest::IsClassicDateTimeText(header.substr(HEADER_START.size()))) << header;
 }
 
 TEST(Logfile, WritesValuesAsAStandardStreamDoes) {

@@ -1,5 +1,4 @@
-#include "foundation/os_dependent.h"
-
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
@@ -10,6 +9,7 @@
 #include <iostream>
 
 #include "foundation/logfile.h"
+#include "foundation/os_dependent.h"
 #include "foundation_test_support.h"
 
 using FoundationTest::ReadFile;
@@ -18,13 +18,13 @@ using FoundationTest::TempDirectory;
 namespace {
 
 // Checks inside a child process: report on standard error and exit with 1.
-#define CHILD_CHECK(condition)                                           \
-  do {                                                                   \
-    if (!(condition)) {                                                  \
-      std::fprintf(stderr, "child check failed: %s\n", #condition);     \
-      std::fflush(stderr);                                               \
-      _exit(1);                                                          \
-    }                                                                    \
+#define CHILD_CHECK(condition)                                      \
+  do {                                                              \
+    if (!(condition)) {                                             \
+      std::fprintf(stderr, "child check failed: %s\n", #condition); \
+      std::fflush(stderr);                                          \
+      _exit(1);                                                     \
+    }                                                               \
   } while (false)
 
 // Replaces standard input by a pipe that holds the given text; the write end
@@ -34,8 +34,10 @@ void StdinFromPipe(const std::string& text, bool close_input) {
   CHILD_CHECK(pipe(fds) == 0);
   CHILD_CHECK(write(fds[1], text.data(), text.size()) == static_cast<ssize_t>(text.size()));
   if (close_input) close(fds[1]);
-  CHILD_CHECK(dup2(fds[0], 0) == 0);
-  close(fds[0]);
+  if (fds[0] != 0) {
+    CHILD_CHECK(dup2(fds[0], 0) == 0);
+    close(fds[0]);
+  }
   std::clearerr(stdin);
   std::cin.clear();
 }
@@ -49,9 +51,19 @@ std::string GlobalLogText(const std::string& path) {
   return text.substr(text.find('\n') + 1);
 }
 
+// CI may start the tests with standard input closed; descriptor 0 is then
+// filled before anything else opens a file, so that no file or pipe of the
+// tests (or of the death-test machinery) becomes descriptor 0 by chance.
+const bool stdin_descriptor_filled = [] {
+  if (fcntl(0, F_GETFD) == -1) open("/dev/null", O_RDONLY);
+  return true;
+}();
+
 }  // namespace
 
-TEST(OsDependent, SquareOperationsPassTheSelfTest) { SelfTestBitTwiddling(); }
+TEST(OsDependent, SquareOperationsPassTheSelfTest) {
+  SelfTestBitTwiddling();
+}
 
 TEST(CheckedAssert, ReportsTheFailureAndAborts) {
   EXPECT_EXIT(
@@ -61,7 +73,8 @@ TEST(CheckedAssert, ReportsTheFailureAndAborts) {
         CHECKED_ASSERT(limit == 4, "limit is " + std::to_string(limit));
       },
       ::testing::KilledBySignal(SIGABRT),
-      "^CHECKED_ASSERT failed:\nlimit == 4\nfile: .*test_os_dependent\\.cpp, line: [0-9]+\nlimit is 3\n\n$");
+      "^CHECKED_ASSERT failed:\nlimit == 4\nfile: .*test_os_dependent\\.cpp, line: [0-9]+\nlimit "
+      "is 3\n\n$");
 }
 
 TEST(CheckedAssert, EvaluatesTheConditionOnceAndTheMessageOnlyOnFailure) {
@@ -81,8 +94,8 @@ TEST(TimePoint, MillisecondsBetweenTruncatesTowardZero) {
     std::int64_t earlier;
     std::int64_t later;
     std::int64_t ms;
-  } cases[] = {{0, 1999999, 1},     {1999999, 0, -1},         {5, 5, 0},
-               {0, 999999, 0},      {1000000, 0, -1},         {-3000000, 3000000, 6},
+  } cases[] = {{0, 1999999, 1},        {1999999, 0, -1}, {5, 5, 0},
+               {0, 999999, 0},         {1000000, 0, -1}, {-3000000, 3000000, 6},
                {100, 2000000100, 2000}};
   for (const auto& c : cases) {
     EXPECT_EQ(MillisecondsBetween(TimePoint{c.earlier, false}, TimePoint{c.later, true}), c.ms);
@@ -119,13 +132,11 @@ TEST(ExecutableDirectory, DirectoryPartOfTheProgramPath) {
   const struct {
     const char* program;
     std::string directory;
-  } cases[] = {{"engine", real},
-               {"./engine", "."},
-               {"/engine", "/"},
-               {"/opt/chess/bin/engine", "/opt/chess/bin"},
-               {"bin/engine", "bin"},
-               {"../x/engine", "../x"}};
-  for (const auto& c : cases) EXPECT_EQ(ComputeExecutableDirectory(c.program), c.directory) << c.program;
+  } cases[] = {{"engine", real},      {"./engine", "."},
+               {"/engine", "/"},      {"/opt/chess/bin/engine", "/opt/chess/bin"},
+               {"bin/engine", "bin"}, {"../x/engine", "../x"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ComputeExecutableDirectory(c.program), c.directory) << c.program;
 }
 
 TEST(ExecutableDirectory, FirstCallFixesTheDirectory) {
@@ -194,6 +205,20 @@ TEST(InputLines, RawModeIsSwitchedOnceAndLoggedOnce) {
                     "Stdin has been set to raw mode (OS: Unix compatible). (not sent to xboard)\n"
                     "Zorax received input: ping 1\n"
                     "Zorax received input: ping 2\n");
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(InputLines, RawModeKeepsLinesThatTheStreamAlreadyHolds) {
+  EXPECT_EXIT(
+      {
+        StdinFromPipe("xboard\nprotover 2\naccepted san\n", true);
+        CHILD_CHECK(ReadInputLine() == "xboard");
+        SetStdinRawMode();
+        CHILD_CHECK(ReadInputLine() == "protover 2");
+        CHILD_CHECK(ReadInputLine() == "accepted san");
+        CHILD_CHECK(ReadInputLine() == "quit");
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "");

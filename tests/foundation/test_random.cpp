@@ -1,10 +1,10 @@
-#include "foundation/random.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 #include <thread>
+
+#include "foundation/random.h"
 
 using namespace ZoraxRandom;
 
@@ -43,7 +43,8 @@ TEST(ClockSeedRandom, SeedIsTheLow16BitsOrOne) {
     std::int64_t nanoseconds;
     std::uint32_t seed;
   } cases[] = {{0, 1}, {0x10000, 1}, {0x12345, 0x2345}, {0xffff, 0xffff}, {-1, 0xffff}};
-  for (const auto& c : cases) EXPECT_EQ(ClockSeedFromNanoseconds(c.nanoseconds), c.seed) << c.nanoseconds;
+  for (const auto& c : cases)
+    EXPECT_EQ(ClockSeedFromNanoseconds(c.nanoseconds), c.seed) << c.nanoseconds;
   const std::uint32_t state = ClockSeedRandom::GetGenerator().State();
   EXPECT_GE(state, 1u);
   EXPECT_LE(state, 2147483646u);

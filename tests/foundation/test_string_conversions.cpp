@@ -1,9 +1,9 @@
-#include "foundation/string_conversions.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <regex>
+
+#include "foundation/string_conversions.h"
+#include "foundation_test_support.h"
 
 using ZoraxUtils::tokenize;
 
@@ -15,9 +15,16 @@ TEST(StringToInt, AcceptsOnlyTheStrictForm) {
   const struct {
     const char* text;
     int value;
-  } accepted[] = {{"0", 0},   {"007", 7},       {"-007", -7},       {"-0", 0},
-                  {"00", 0},  {"5", 5},         {"-5", -5},         {"2147483647", 2147483647},
-                  {"-2147483647", -2147483647}, {"000123", 123}};
+  } accepted[] = {{"0", 0},
+                  {"007", 7},
+                  {"-007", -7},
+                  {"-0", 0},
+                  {"00", 0},
+                  {"5", 5},
+                  {"-5", -5},
+                  {"2147483647", 2147483647},
+                  {"-2147483647", -2147483647},
+                  {"000123", 123}};
   for (const auto& c : accepted) EXPECT_EQ(StringToInt(c.text), c.value) << c.text;
 
   const char* rejected[] = {"",   "--5", "0-5", "-",          "+5",          "+",           " 5",
@@ -32,8 +39,9 @@ TEST(StringToUnsigned, AcceptsDigitsWithoutLeadingZeroUpToTheMaximum) {
   EXPECT_EQ(StringToUnsigned("0"), 0u);
   EXPECT_EQ(StringToUnsigned("42"), 42u);
   EXPECT_EQ(StringToUnsigned("18446744073709551615"), std::numeric_limits<std::uint64_t>::max());
-  const char* rejected[] = {"",   "00", "01", "18446744073709551616", "184467440737095516150",
-                            "-1", "+1", " 1", "1 ",  "1e3"};
+  const char* rejected[] = {
+      "",   "00", "01", "18446744073709551616", "184467440737095516150", "-1", "+1",
+      " 1", "1 ", "1e3"};
   for (const char* text : rejected) {
     EXPECT_THROW(StringToUnsigned(text), string_conversion_error) << "'" << text << "'";
   }
@@ -64,8 +72,9 @@ TEST(ParseByteSize, ReadsOneSuffixLetterInEitherCase) {
                   {"17179869183G", 17179869183ull << 30}};
   for (const auto& c : accepted) EXPECT_EQ(ParseByteSize(c.text), c.bytes) << c.text;
 
-  const char* rejected[] = {"",   "K",  "16777216T", "17179869184G", "1KB", "01M",
-                            "-1M", "1.5M", " 1M", "1M ", "M1", "18446744073709551616"};
+  const char* rejected[] = {"",    "K",   "16777216T", "17179869184G",
+                            "1KB", "01M", "-1M",       "1.5M",
+                            " 1M", "1M ", "M1",        "18446744073709551616"};
   for (const char* text : rejected) {
     EXPECT_THROW(ParseByteSize(text), string_conversion_error) << "'" << text << "'";
   }
@@ -128,7 +137,8 @@ TEST(StringHelpers, TrimReplaceStartsWith) {
   const struct {
     const char* in;
     const char* out;
-  } trims[] = {{"  go \t\r\n", "go"}, {"a b", "a b"}, {" \t\r\n", ""}, {"", ""}, {"\tx \ty\n", "x \ty"}};
+  } trims[] = {
+      {"  go \t\r\n", "go"}, {"a b", "a b"}, {" \t\r\n", ""}, {"", ""}, {"\tx \ty\n", "x \ty"}};
   for (const auto& c : trims) {
     std::string text = c.in;
     EXPECT_EQ(TrimChars(text, WS), c.out);
@@ -158,8 +168,8 @@ TEST(StringHelpers, TrimReplaceStartsWith) {
 
 TEST(CurrentDateTimeText, HasTheClassicLocaleForm) {
   // "%c %Z" in the classic locale: "Tue Mar  5 14:03:09 2024 UTC".
-  const std::regex form("[A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9][0-9] [0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4} .*");
-  EXPECT_TRUE(std::regex_match(CurrentDateTimeText(), form)) << CurrentDateTimeText();
+  const std::string text = CurrentDateTimeText();
+  EXPECT_TRUE(FoundationTest::IsClassicDateTimeText(text)) << text;
 }
 
 TEST(Tokenize, InputLineRules) {
@@ -184,7 +194,8 @@ TEST(Tokenize, InputLineRules) {
   }
   const char* unterminated[] = {"a\"b", "\"", "go 'x", "a\"b c", "ok \"x' y"};
   for (const char* line : unterminated) {
-    EXPECT_THROW(tokenize(line, WS, quotes, quotes, ""), ZoraxUtils::unterminated_embedded_string_exception)
+    EXPECT_THROW(tokenize(line, WS, quotes, quotes, ""),
+                 ZoraxUtils::unterminated_embedded_string_exception)
         << line;
     EXPECT_THROW(tokenize(line, WS, quotes, quotes, ""), ZoraxUtils::tokenize_exception) << line;
   }
@@ -193,7 +204,8 @@ TEST(Tokenize, InputLineRules) {
 TEST(Tokenize, KeptAndDroppedBrackets) {
   const auto words = tokenize("generate [a b] {c d} 'e f'", WS, "\"'[{", "\"']}", "[]");
   EXPECT_EQ(words, (std::vector<std::string>{"generate", "[a b]", "c d", "e f"}));
-  EXPECT_EQ(tokenize("x;'a;b';;y", ";", "\"'", "\"'", ""), (std::vector<std::string>{"x", "a;b", "y"}));
+  EXPECT_EQ(tokenize("x;'a;b';;y", ";", "\"'", "\"'", ""),
+            (std::vector<std::string>{"x", "a;b", "y"}));
 }
 
 TEST(Tokenize, LongRunsOfGluedQuotesDoNotExhaustTheStack) {

@@ -1,14 +1,12 @@
-#include "foundation/timers.h"
-
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "foundation/logfile.h"
 #include "foundation/thread_names.h"
+#include "foundation/timers.h"
 #include "foundation_test_support.h"
 
 using FoundationTest::ReadFile;
@@ -76,10 +74,16 @@ TEST_F(TimerOutputTest, ScopedTimerAnnouncesAndReportsOnBothDestinations) {
   { ScopedActivityTimer timer("build tables", true); }
   const std::string console = out.Text();
   out.Restore();
-  const std::regex messages(
-      "Starting: 'build tables'\nFinished: 'build tables' \\(took [0-9]+ ns(, which is equivalent to "
-      "[^)]+)?\\)\n");
-  EXPECT_TRUE(std::regex_match(console, messages)) << console;
+  const std::string start = "Starting: 'build tables'\nFinished: 'build tables' (took ";
+  ASSERT_EQ(console.compare(0, start.size(), start), 0) << console;
+  const std::size_t digits_end = console.find_first_not_of("0123456789", start.size());
+  ASSERT_GT(digits_end, start.size()) << console;
+  const std::string rest = console.substr(digits_end);
+  const std::string equivalent = " ns, which is equivalent to ";
+  EXPECT_TRUE(rest == " ns)\n" ||
+              (rest.compare(0, equivalent.size(), equivalent) == 0 &&
+               rest.size() > equivalent.size() + 2 && rest.compare(rest.size() - 2, 2, ")\n") == 0))
+      << console;
   EXPECT_EQ(Logged(), console);
   EXPECT_TRUE(logfile.PrintToStdout());
 }
@@ -88,8 +92,8 @@ TEST(ThreadNames, EachThreadKeepsItsOwnNumberedName) {
   const std::string& mine = CurrentThreadName();
   EXPECT_EQ(&CurrentThreadName(), &mine);
   EXPECT_EQ(CurrentThreadName(std::this_thread::get_id()), mine);
-  const std::regex form("thread #[1-9][0-9]*");
-  EXPECT_TRUE(std::regex_match(mine, form)) << mine;
+  ASSERT_EQ(mine.compare(0, 8, "thread #"), 0) << mine;
+  EXPECT_GE(std::stoi(mine.substr(8)), 1) << mine;
 
   std::vector<std::string> names(4);
   std::vector<std::thread> threads;

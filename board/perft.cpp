@@ -1,0 +1,95 @@
+#include "board/perft.h"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
+
+#include <stdexcept>
+
+#include "board/move_generator.h"
+
+namespace {
+
+// Levels at or below this remaining depth run sequentially inside one task.
+constexpr int SEQUENTIAL_DEPTH = 6;
+
+std::int64_t Recurse(BOARD& board, int depth) {
+  // 1. Depth 0.
+  if (depth == 0) return 1;
+  // 2. The legal moves.
+  Move moves[MAX_MOVES + 1];
+  const Move* end = GenerateLegalMoves(moves, board, GEN_EVERYTHING);
+  // 3. The last ply is counted without making its moves.
+  if (depth == 1) return end - moves;
+  // 4. Make, count, unmake.
+  std::int64_t count = 0;
+  for (const Move* m = moves; m != end; ++m) {
+    board.MakeMove(*m);
+    count += Recurse(board, depth - 1);
+    board.UnmakeMove(*m);
+  }
+  return count;
+}
+
+// Counts the moves [begin, end) of one level on its own board copy.
+struct LevelBody {
+  const BOARD* board;
+  const Move* moves;
+  int depth;
+  std::int64_t sum = 0;
+
+  LevelBody(const BOARD* b, const Move* m, int d) : board(b), moves(m), depth(d) {}
+  LevelBody(LevelBody& other, tbb::split)
+      : board(other.board), moves(other.moves), depth(other.depth) {}
+
+  void operator()(const tbb::blocked_range<int>& range);
+  void join(const LevelBody& right) { sum += right.sum; }
+};
+
+std::int64_t ParallelCount(BOARD& board, int depth) {
+  // 1. Small trees run sequentially.
+  if (depth <= SEQUENTIAL_DEPTH) return Recurse(board, depth);
+  // 2. The level's moves, shared read-only by the tasks.
+  Move moves[MAX_MOVES + 1];
+  const int count = int(GenerateLegalMoves(moves, board, GEN_EVERYTHING) - moves);
+  if (count == 0) return 0;
+  // 3. One reduction over the move indices, grain size 1.
+  LevelBody body(&board, moves, depth);
+  tbb::parallel_reduce(tbb::blocked_range<int>(0, count, 1), body, tbb::auto_partitioner());
+  return body.sum;
+}
+
+void LevelBody::operator()(const tbb::blocked_range<int>& range) {
+  // 4. One board copy per chunk; each move is unmade before the next is made.
+  BOARD copy(*board);
+  std::int64_t chunk = 0;
+  for (int i = range.begin(); i != range.end(); ++i) {
+    if (i > range.begin()) copy.UnmakeMove(moves[i - 1]);
+    copy.MakeMove(moves[i]);
+    chunk += ParallelCount(copy, depth - 1);
+  }
+  sum += chunk;
+}
+
+void CheckDepth(int depth) {
+  if (depth < 0) throw std::invalid_argument("perft depth must not be negative");
+}
+
+}  // namespace
+
+std::int64_t Perft(const BOARD& board, int depth) {
+  CheckDepth(depth);
+  BOARD copy(board);
+  return Recurse(copy, depth);
+}
+
+std::int64_t ParallelPerft(const BOARD& board, int depth) {
+  CheckDepth(depth);
+  BOARD copy(board);
+  if (depth <= SEQUENTIAL_DEPTH) return Recurse(copy, depth);
+  // An arena of its own with one slot per hardware thread, whatever limit
+  // the search has set for its own scheduler.
+  tbb::task_arena arena(tbb::task_arena::automatic);
+  return arena.execute([&copy, depth] { return ParallelCount(copy, depth); });
+}
