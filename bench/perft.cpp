@@ -9,46 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 
 #include "board/board.h"
+#include "board/board_text.h"
 
 namespace {
-
-// Reads the placement, side, castling and en-passant fields of a FEN.
-bool SetUpFromFen(BOARD& board, const std::string& fen) {
-  std::istringstream in(fen);
-  std::string placement, side, castling_text, en_passant_text;
-  if (!(in >> placement >> side >> castling_text >> en_passant_text)) return false;
-  std::int8_t squares[64] = {};
-  int rank = 7, file = 0;
-  for (char ch : placement) {
-    if (ch == '/') {
-      if (--rank < 0) return false;
-      file = 0;
-    } else if (ch >= '1' && ch <= '8') {
-      file += ch - '0';
-    } else {
-      static const std::string letters = "pnbrqk";
-      const char lower = char(ch | 0x20);
-      const auto type = letters.find(lower);
-      if (type == std::string::npos || file > 7) return false;
-      squares[rank * 8 + file] = std::int8_t(ch == lower ? -int(type + 1) : int(type + 1));
-      ++file;
-    }
-  }
-  int castling = 0;
-  for (char ch : castling_text) {
-    castling |= ch == 'K' ? 1 : ch == 'Q' ? 2 : ch == 'k' ? 4 : ch == 'q' ? 8 : 0;
-  }
-  int en_passant = 0;
-  if (en_passant_text != "-") {
-    if (en_passant_text.size() != 2) return false;
-    en_passant = (en_passant_text[1] - '1') * 8 + (en_passant_text[0] - 'a');
-  }
-  return board.SetUp(squares, side == "b" ? 1 : 0, en_passant, castling);
-}
 
 struct Totals {
   std::int64_t leaves = 0;
@@ -71,7 +37,9 @@ void Report(const char* mode, std::int64_t leaves, double seconds) {
 
 bool Run(const std::string& fen, int depth, Totals& totals) {
   BOARD board;
-  if (!SetUpFromFen(board, fen)) {
+  try {
+    board.SetFEN(fen);
+  } catch (const BOARD::invalid_position&) {
     std::printf("invalid position: %s\n", fen.c_str());
     return false;
   }
