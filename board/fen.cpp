@@ -128,7 +128,7 @@ int ParseNumber(const std::string& word, int low, int high) {
 
 }  // namespace
 
-void ParseFEN(const std::string& text, BoardWithState& position, std::int32_t& start_ply_offset) {
+FENFields ParseFENFields(const std::string& text) {
   // 1. Words.
   std::vector<std::string> words;
   try {
@@ -144,27 +144,35 @@ void ParseFEN(const std::string& text, BoardWithState& position, std::int32_t& s
   if (words.size() != 6) throw UserBoard::io_error();
 
   // 2. to 7. The fields.
-  std::int8_t squares[64] = {};
-  ParsePlacement(words[0], squares);
-  const int side = ParseSide(words[1]);
-  const int castling = ParseCastling(words[2]);
-  const int en_passant = ParseEnPassant(words[3]);
-  const int clock = ParseNumber(words[4], 0, 100);
-  const int full_move = ParseNumber(words[5], 1, MAX_FULL_MOVE_NUMBER);
+  FENFields fields;
+  ParsePlacement(words[0], fields.squares);
+  fields.side = ParseSide(words[1]);
+  fields.castling = ParseCastling(words[2]);
+  fields.en_passant = ParseEnPassant(words[3]);
+  fields.half_move_clock = ParseNumber(words[4], 0, 100);
+  fields.full_move_number = ParseNumber(words[5], 1, MAX_FULL_MOVE_NUMBER);
 
-  // 8. The position. a1 would read as "no square" in the BOARD: like every other square of the
-  // first rank it is no en-passant square.
-  if (words[3] != "-" && en_passant == A1) throw UserBoard::invalid_position();
+  // a1 would read as "no square" in the BOARD: like every other square of the first rank it is
+  // no en-passant square.
+  if (words[3] != "-" && fields.en_passant == A1) throw UserBoard::invalid_position();
+  return fields;
+}
+
+void ParseFEN(const std::string& text, BoardWithState& position, std::int32_t& start_ply_offset) {
+  const FENFields fields = ParseFENFields(text);
+
+  // 8. The position.
   BoardWithState parsed;
-  if (!parsed.board.SetUp(squares, side, en_passant, castling)) throw UserBoard::invalid_position();
+  if (!parsed.board.SetUp(fields.squares, fields.side, fields.en_passant, fields.castling))
+    throw UserBoard::invalid_position();
 
   // 9. to 11. Clock, history fillers and the state by the rules.
-  parsed.board.SetHalfMoveClock(clock);
+  parsed.board.SetHalfMoveClock(fields.half_move_clock);
   parsed.state = GameState{0, 9};
   UpdateGameState(parsed.board, parsed.state, PositionKeyList());
 
   position = parsed;
-  start_ply_offset = 2 * (full_move - 1) + side;
+  start_ply_offset = 2 * (fields.full_move_number - 1) + fields.side;
 }
 
 std::string PositionToFEN(const BOARD& position, std::int64_t full_move_number) {

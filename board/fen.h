@@ -15,6 +15,21 @@ inline const std::string START_POSITION_FEN =
 // 32-bit ply counter.
 inline constexpr std::int32_t MAX_FULL_MOVE_NUMBER = 1073741824;
 
+// The fields of a FEN text as read, before the position is judged.
+struct FENFields {
+  std::int8_t squares[64] = {};
+  int side = WHITE;
+  int castling = NO_CASTLING;
+  int en_passant = 0;  // 0 for "-"
+  int half_move_clock = 0;
+  std::int32_t full_move_number = 1;
+};
+
+// Reads the words and fields of a FEN of six words (or four) without setting a position up.
+// Throws UserBoard::io_error for malformed text and UserBoard::invalid_position for the
+// en-passant square a1, which a BOARD cannot hold.
+FENFields ParseFENFields(const std::string& text);
+
 // Parses a FEN of six words (or four: clock 0 and move number 1) into a fresh position with its
 // state judged by the rules, and the plies played before it. Throws UserBoard::io_error for
 // malformed text (an unterminated quote included) and UserBoard::invalid_position for a

@@ -194,7 +194,6 @@ void BuildIsolatedPawns(const BOARD& board, EvaluationWorkArea& work) {
 
 void BuildBackwardPawns(const BOARD& board, EvaluationWorkArea& work) {
   const SquareSet all_pawns = board.sides[WHITE].pawns | board.sides[BLACK].pawns;
-  const SquareSet occupied = board.occupancy;
   for (int colour = WHITE; colour <= BLACK; ++colour) {
     PawnFields& fields = work.pawns[colour];
     const SquareSet pawns = board.sides[colour].pawns;
@@ -205,8 +204,10 @@ void BuildBackwardPawns(const BOARD& board, EvaluationWorkArea& work) {
     auto behind = [white](SquareSet s) { return white ? s >> 8 : s << 8; };
 
     // 1. Pawns and double-step squares whose next square is free of pawns
-    // and controlled by the enemy's pawns.
-    const SquareSet double_steps = ahead(pawns & (white ? RANK_2 : RANK_7)) & ~occupied;
+    // and controlled by the enemy's pawns. A double-step square counts as
+    // empty when no pawn stands on it: the result is cached per pawn
+    // structure, so it must not depend on where the pieces stand.
+    const SquareSet double_steps = ahead(pawns & (white ? RANK_2 : RANK_7)) & ~all_pawns;
     const SquareSet s = pawns | double_steps;
     const SquareSet candidates = s & behind(~all_pawns & enemy_controlled);
     // 2. Those that no own pawn can support, phalanx pawns excluded.

@@ -5,17 +5,16 @@
 #include <memory>
 
 #include "board/move_generator.h"
-#include "tests/board/fen_setup.h"
+#include "tests/board/test_positions.h"
 #include "tests/board/tree_walk.h"
 
 namespace {
 
 using board_test::BoardFromFen;
-using board_test::ReadFen;
 using board_test::SetUpFen;
 
 TEST(BoardSetUp, MalformedArgumentsLeaveThePositionUnchanged) {
-  const auto start = ReadFen(board_test::START_FEN);
+  const FENFields start = ParseFENFields(board_test::START_FEN);
   struct Case {
     const char* what;
     int side, en_passant, castling, bad_code;
@@ -70,7 +69,7 @@ TEST(BoardSetUp, ValidityRules) {
     EXPECT_EQ(SetUpFen(board, c.fen), c.valid) << c.fen;
     EXPECT_EQ(board.IsValid(), c.valid) << c.fen;
     // An invalid position is stored nevertheless.
-    const auto p = ReadFen(c.fen);
+    const FENFields p = ParseFENFields(c.fen);
     EXPECT_EQ(std::memcmp(board.squares, p.squares, 64), 0) << c.fen;
   }
 }
@@ -150,7 +149,7 @@ TEST(BoardSetUp, HalfMoveClockFillsTheKeyHistory) {
 TEST(MoveBuffer, HoldsTheMovesOfEveryValidPosition) {
   const char* fen = "QQQQQQbk/Q4Qpp/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1";
   BOARD board;
-  ASSERT_TRUE(SetUpFen(board, fen));
+  ASSERT_NO_THROW(board.SetFEN(fen));
   Move buffer[MAX_MOVES + 1];
   buffer[MAX_MOVES] = INVALID;
   const Move* end = GenerateLegalMoves(buffer, board, GEN_EVERYTHING);
@@ -159,7 +158,7 @@ TEST(MoveBuffer, HoldsTheMovesOfEveryValidPosition) {
   EXPECT_EQ(GenerateLegalMoveList(board).size(), 263u);
   // The same on the other side of the board.
   BOARD black;
-  ASSERT_TRUE(SetUpFen(black, "kqqqqqqq/q6q/q6q/q6q/q6q/q5qq/q4qPP/qqqqqqBK b - - 0 1"));
+  ASSERT_NO_THROW(black.SetFEN("kqqqqqqq/q6q/q6q/q6q/q6q/q5qq/q4qPP/qqqqqqBK b - - 0 1"));
   EXPECT_EQ(GenerateLegalMoveList(black).size(), 263u);
   EXPECT_GE(MAX_MOVES, 263);
 }

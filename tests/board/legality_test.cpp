@@ -2,7 +2,7 @@
 
 #include "board/board.h"
 #include "board/move_generator.h"
-#include "tests/board/fen_setup.h"
+#include "tests/board/test_positions.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST(KingTests, CanCaptureKingAndLeavesKingInCheck) {
 }
 
 TEST(PieceArrayTests, CountAndConsistency) {
-  const auto p = board_test::ReadFen("r3k3/8/8/3pP3/8/8/8/4K2R w Kq d6 0 1");
+  const FENFields p = ParseFENFields("r3k3/8/8/3pP3/8/8/8/4K2R w Kq d6 0 1");
   EXPECT_EQ(CountPieceCode(PAWN, p.squares, 64), 1);
   EXPECT_EQ(CountPieceCode(-ROOK, p.squares, 64), 1);
   EXPECT_EQ(CountPieceCode(0, p.squares, 64), 58);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "board/board.h"
-#include "tests/board/fen_setup.h"
+#include "tests/board/test_positions.h"
 #include "tests/board/tree_walk.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "tests/board/fen_setup.h"
+#include "tests/board/test_positions.h"
 #include "tests/board/tree_walk.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "board/board.h"
 #include "board/move_generator.h"
-#include "tests/board/fen_setup.h"
+#include "tests/board/test_positions.h"
 #include "tests/board/tree_walk.h"
 
 namespace {

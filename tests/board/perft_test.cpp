@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "board/move_generator.h"
-#include "tests/board/fen_setup.h"
+#include "tests/board/test_positions.h"
 #include "tests/board/tree_walk.h"
 
 namespace {

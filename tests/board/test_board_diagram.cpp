@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "board/board.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FindMove;
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
+using board_test::FindMove;
 
 namespace {
 
@@ -24,7 +24,7 @@ std::vector<std::string> PrintedLines(const BOARD& board, bool with_details) {
 }
 
 TEST(BoardPrint, StartPositionDiagram) {
-  const BOARD board = FromFen(START);
+  const BOARD board = BoardFromFen(START);
   const std::vector<std::string> lines = PrintedLines(board, false);
   ASSERT_EQ(lines.size(), 18u);
   const std::string separator = "    +---+---+---+---+---+---+---+---+";
@@ -43,7 +43,7 @@ TEST(BoardPrint, StartPositionDiagram) {
 }
 
 TEST(BoardPrint, DetailsAfterADoubleStep) {
-  BOARD board = FromFen(START);
+  BOARD board = BoardFromFen(START);
   board.MakeMove(FindMove(board, "e2e4"));
   const std::vector<std::string> lines = PrintedLines(board, true);
   ASSERT_EQ(lines.size(), 20u);
@@ -57,13 +57,14 @@ TEST(BoardPrint, CastlingTexts) {
     const char* text;
   } cases[] = {{"-", "none"}, {"Qk", "Qk"}, {"KQkq", "KQkq"}, {"Kq", "Kq"}, {"q", "q"}};
   for (const Case& c : cases) {
-    const BOARD board = FromFen(std::string("r3k2r/8/8/8/8/8/8/R3K2R w ") + c.rights + " - 0 1");
+    const BOARD board =
+        BoardFromFen(std::string("r3k2r/8/8/8/8/8/8/R3K2R w ") + c.rights + " - 0 1");
     EXPECT_STREQ(board.CastlingText(), c.text) << c.rights;
   }
 }
 
 TEST(FlipColours, MirrorsPiecesSideRightsAndEnPassantSquare) {
-  BOARD board = FromFen(START);
+  BOARD board = BoardFromFen(START);
   board.MakeMove(FindMove(board, "e2e4"));
   BOARD flipped;
   board.FlipColours(flipped);
@@ -86,7 +87,7 @@ TEST(FlipColours, MirrorsPiecesSideRightsAndEnPassantSquare) {
 }
 
 TEST(FlipColours, ExchangesTheRightsOfEachSideAndKeepsTheClock) {
-  const BOARD board = FromFen("r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 30");
+  const BOARD board = BoardFromFen("r3k2r/8/8/8/8/8/8/R3K2R b Kq - 7 30");
   BOARD flipped;
   board.FlipColours(flipped);
   EXPECT_EQ(flipped.Current().castling, BLACK_KING_SIDE | WHITE_QUEEN_SIDE);

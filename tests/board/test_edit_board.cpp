@@ -4,10 +4,10 @@
 #include <string>
 
 #include "board/edit_board.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FindMove;
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
+using board_test::FindMove;
 
 namespace {
 
@@ -80,7 +80,7 @@ TEST(EditBoard, IllegalPositionsThrowButStillPrint) {
 }
 
 TEST(EditBoard, SetFromBOARDKeepsTheWholeValidPosition) {
-  BOARD board = FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 3 1");
+  BOARD board = BoardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 3 1");
   board.MakeMove(FindMove(board, "e2e4"));
   board.ResetPlyStack();
   board.MakeMove(FindMove(board, "g8f6"));
@@ -101,7 +101,7 @@ TEST(EditBoard, SetFromBOARDKeepsTheWholeValidPosition) {
 
   // An en-passant square survives while the state stays valid; the first
   // change drops it (and the clock) at the next rebuild.
-  BOARD double_step = FromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 5 1");
+  BOARD double_step = BoardFromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 5 1");
   double_step.MakeMove(FindMove(double_step, "e2e4"));
   edit.colour_switch = 1;
   edit.SetFromBOARDKeepingColourSwitch(double_step);

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "board/evaluation_attacks.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
 using ZoraxBasic::SquareBit;
 
 namespace {
@@ -40,20 +40,20 @@ TEST(NearbyPieceRegions, ExamplesAndCornerClamping) {
 }
 
 TEST(SideAttacks, StartPosition) {
-  const BOARD board = FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const BOARD board = BoardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   // Ranks 2 and 3, and rank 1 but the corners.
   EXPECT_EQ(SideAttacks(board, WHITE), 0x0000000000ffff7eull);
   EXPECT_EQ(SideAttacks<BLACK>(board), 0x7effff0000000000ull);
 }
 
 TEST(SideAttacks, PawnsDoNotWrapAcrossTheBoardEdge) {
-  const BOARD board = FromFen("4k3/p6p/8/8/8/8/P6P/4K3 w - - 0 1");
+  const BOARD board = BoardFromFen("4k3/p6p/8/8/8/8/P6P/4K3 w - - 0 1");
   EXPECT_EQ(SideAttacks(board, WHITE) & 0x0000000000ff0000ull, Squares({B3, G3}));
   EXPECT_EQ(SideAttacks(board, BLACK) & 0x0000ff0000000000ull, Squares({B6, G6}));
 }
 
 TEST(SideAttackMask, PiecesNearASquare) {
-  const BOARD board = FromFen("6k1/5ppp/8/4N2P/8/2N5/P7/1B2R1K1 w - - 0 1");
+  const BOARD board = BoardFromFen("6k1/5ppp/8/4N2P/8/2N5/P7/1B2R1K1 w - - 0 1");
   EXPECT_EQ(SideAttackMask(board, BLACK, G8), Squares({F7, G7, H7}));
   // Only the e1 rook lies in its kind's region around g1; the king never counts.
   EXPECT_EQ(SideAttackMask(board, WHITE, G1), Squares({E1}));
@@ -62,20 +62,21 @@ TEST(SideAttackMask, PiecesNearASquare) {
 TEST(KingAttackers, HandComputedPositions) {
   // Rook e1 joins in the last step: it attacks e8, which the reach of the
   // king's f8 neighbour holds (empty, not attacked by a pawn or minor).
-  EXPECT_EQ(KingAttackers(FromFen("6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1"), WHITE, G8), Squares({E1}));
+  EXPECT_EQ(KingAttackers(BoardFromFen("6k1/5ppp/8/8/8/8/8/4R1K1 w - - 0 1"), WHITE, G8),
+            Squares({E1}));
   // Bishop b1 sees h7 (a neighbour), knight e5 is within three steps (c3
   // is not), rook e1 reaches f1 on the f7 file, pawn h5 can step next to
   // the h7 pawn's attack squares (a2 cannot).
-  EXPECT_EQ(KingAttackers(FromFen("6k1/5ppp/8/4N2P/8/2N5/P7/1B2R1K1 w - - 0 1"), WHITE, G8),
+  EXPECT_EQ(KingAttackers(BoardFromFen("6k1/5ppp/8/4N2P/8/2N5/P7/1B2R1K1 w - - 0 1"), WHITE, G8),
             Squares({E5, B1, E1, H5}));
   // The black side of the same mirrored position.
-  EXPECT_EQ(KingAttackers(FromFen("1b2r1k1/p7/2n5/8/4n2p/8/5PPP/6K1 b - - 0 1"), BLACK, G1),
+  EXPECT_EQ(KingAttackers(BoardFromFen("1b2r1k1/p7/2n5/8/4n2p/8/5PPP/6K1 b - - 0 1"), BLACK, G1),
             Squares({E4, B8, E8, H4}));
 }
 
 TEST(KingAttackers, TheTwoFormsAgree) {
   const BOARD board =
-      FromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 1");
+      BoardFromFen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 1");
   for (int attacker : {WHITE, BLACK}) {
     const int defender = attacker ^ 1;
     const int king = board.sides[defender].king_square;
@@ -97,7 +98,7 @@ TEST(KingAttackers, TheTwoFormsAgree) {
 }
 
 TEST(PawnEndingKingAreas, KingsHeldBehindAPawnWall) {
-  const BOARD board = FromFen("4k3/8/8/pppppppp/PPPPPPPP/8/8/4K3 w - - 0 1");
+  const BOARD board = BoardFromFen("4k3/8/8/pppppppp/PPPPPPPP/8/8/4K3 w - - 0 1");
   SquareSet white_area = 0, black_area = 0;
   board.PawnEndingKingAreas(0, 0, white_area, black_area);
   EXPECT_EQ(white_area, RANK_1_TO_3);
@@ -113,7 +114,7 @@ TEST(PawnEndingKingAreas, TheSideToMoveWinsTheRace) {
   // from the start. Pass 1: white a1, a2; black c1, d1, c2, d2. Pass 2:
   // white a3 and b3 (first to reach it), black up to e3. Pass 3: white a4,
   // b4, c4 (black reaches c4 only after white).
-  const BOARD board = FromFen("8/8/8/8/8/8/8/K1k5 w - - 0 1");
+  const BOARD board = BoardFromFen("8/8/8/8/8/8/8/K1k5 w - - 0 1");
   SquareSet white_area = 0, black_area = 0;
   board.PawnEndingKingAreas(0, 0, white_area, black_area);
   const SquareSet white_early = Squares({A1, A2, A3, A4, B3, B4, C4});
@@ -152,7 +153,7 @@ TEST(PrintBitboard, EmptyAndCornerSets) {
 }
 
 TEST(PassedPawns, MostAdvancedPawnOfEachFile) {
-  const BOARD board = FromFen("4k3/7p/1p6/2P2P2/P7/3p1P2/P6P/4K3 w - - 0 1");
+  const BOARD board = BoardFromFen("4k3/7p/1p6/2P2P2/P7/3p1P2/P6P/4K3 w - - 0 1");
   // f5 is passed; f3 behind it is not looked at; a4, c5 and h2 are stopped.
   EXPECT_EQ(board.WhitePassedPawns(), SquareBit(F5));
   EXPECT_EQ(board.BlackPassedPawns(), SquareBit(D3));
@@ -177,7 +178,7 @@ TEST(EvaluationAttackSets, ColourMirror) {
       "8/8/2k5/5p2/1P6/4K3/8/8 b - - 0 1",
   };
   for (const char* fen : fens) {
-    const BOARD board = FromFen(fen);
+    const BOARD board = BoardFromFen(fen);
     BOARD mirrored;
     board.FlipColours(mirrored);
     for (int colour : {WHITE, BLACK}) {

@@ -233,6 +233,25 @@ TEST(Fen, IllegalPositionsAreInvalidPositions) {
   }
 }
 
+TEST(Fen, FieldsAreReadWithoutJudgingThePosition) {
+  // A pawn on rank 1, a right without its rook, e3 without its pawn.
+  const FENFields fields = ParseFENFields("4k3/8/8/8/8/8/8/P3K3 b Kq e3 7 20");
+  int pieces = 0;
+  for (int square = 0; square < 64; ++square) pieces += fields.squares[square] != 0;
+  EXPECT_EQ(pieces, 3);
+  EXPECT_EQ(fields.squares[A1], PAWN);
+  EXPECT_EQ(fields.squares[E1], KING);
+  EXPECT_EQ(fields.squares[E8], -KING);
+  EXPECT_EQ(fields.side, BLACK);
+  EXPECT_EQ(fields.castling, WHITE_KING_SIDE | BLACK_QUEEN_SIDE);
+  EXPECT_EQ(fields.en_passant, E3);
+  EXPECT_EQ(fields.half_move_clock, 7);
+  EXPECT_EQ(fields.full_move_number, 20);
+  EXPECT_EQ(ParseFENFields("4k3/8/8/8/8/8/8/4K3 w - -").en_passant, 0);
+  EXPECT_THROW(ParseFENFields("4k3/8/8/8/8/8/8/4K3 w KK - 0 1"), UserBoard::io_error);
+  EXPECT_THROW(ParseFENFields("4k3/8/8/8/8/8/8/4K3 w - a1 0 1"), UserBoard::invalid_position);
+}
+
 TEST(Fen, FinishedGamesAreJudgedOnReading) {
   struct Case {
     const char* fen;

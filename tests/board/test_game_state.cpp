@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "board/game_state.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FindMove;
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
+using board_test::FindMove;
 
 namespace {
 
 GameState Judge(const std::string& fen, const std::vector<std::uint64_t>& keys = {}) {
   GameState state;
-  UpdateGameState(FromFen(fen), state, keys);
+  UpdateGameState(BoardFromFen(fen), state, keys);
   return state;
 }
 
@@ -49,7 +49,7 @@ TEST(UpdateGameState, RulesInTheirOrder) {
 
 TEST(UpdateGameState, LeavesAnOpenGameAsItWas) {
   GameState state{grNotOver, rrAborted};
-  UpdateGameState(FromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), state, {});
+  UpdateGameState(BoardFromFen("4k3/8/8/8/8/8/4P3/4K3 w - - 0 1"), state, {});
   EXPECT_EQ(state.result, grNotOver);
   EXPECT_EQ(state.reason, rrAborted);
 }
@@ -57,7 +57,7 @@ TEST(UpdateGameState, LeavesAnOpenGameAsItWas) {
 TEST(UpdateGameState, ThreefoldRepetitionOverTheGamesKeys) {
   // Knights out and back twice: the start position is reached for the
   // second time after four moves and for the third time after eight.
-  BOARD board = FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  BOARD board = BoardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   std::vector<std::uint64_t> keys = {board.Key()};
   const char* moves[] = {"g1f3", "g8f6", "f3g1", "f6g8", "g1f3", "g8f6", "f3g1", "f6g8"};
   for (int i = 0; i < 8; ++i) {
@@ -81,8 +81,8 @@ TEST(UpdateGameState, ThreefoldRepetitionOverTheGamesKeys) {
 
 TEST(UpdateGameState, RepetitionComparesTheFullKey) {
   // The same placement with other castling rights is another position.
-  const BOARD with_rights = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-  const BOARD without = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
+  const BOARD with_rights = BoardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  const BOARD without = BoardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w - - 0 1");
   GameState state;
   UpdateGameState(
       without, state,

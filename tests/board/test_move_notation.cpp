@@ -3,10 +3,10 @@
 #include <string>
 
 #include "board/move_notation.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FindMove;
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
+using board_test::FindMove;
 
 namespace {
 
@@ -60,7 +60,7 @@ TEST(MoveNotation, TheThreeNotationsOfTheCasesThatMatter) {
       {"4k3/8/8/3n4/8/4P3/8/4K3 b - - 0 1", "d5e3", "Nxe3", "Nd5xe3", "d5e3"},
   };
   for (const NotationCase& c : cases) {
-    const BOARD board = FromFen(c.fen);
+    const BOARD board = BoardFromFen(c.fen);
     const Move move = FindMove(board, c.move);
     ASSERT_NE(move, INVALID) << c.fen << " " << c.move;
     EXPECT_EQ(MoveToSAN(board, move), c.san) << c.fen << " " << c.move;
@@ -74,17 +74,17 @@ TEST(MoveNotation, TheThreeNotationsOfTheCasesThatMatter) {
 }
 
 TEST(MoveNotation, GivesMateAndCastlingText) {
-  const BOARD mate = FromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
+  const BOARD mate = BoardFromFen("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
   EXPECT_TRUE(GivesMate(mate, FindMove(mate, "a1a8")));
   EXPECT_FALSE(GivesMate(mate, FindMove(mate, "a1a7")));
   // Stalemate: no legal reply either.
-  const BOARD stalemate = FromFen("7k/8/6Q1/8/8/8/8/K7 w - - 0 1");
+  const BOARD stalemate = BoardFromFen("7k/8/6Q1/8/8/8/8/K7 w - - 0 1");
   EXPECT_TRUE(GivesMate(stalemate, FindMove(stalemate, "g6f7")));
 
   std::string text = "unchanged";
   EXPECT_FALSE(CastlingMoveText(mate, FindMove(mate, "g1f1"), text));
   EXPECT_EQ(text, "unchanged");
-  const BOARD castle = FromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
+  const BOARD castle = BoardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   EXPECT_TRUE(CastlingMoveText(castle, FindMove(castle, "e1c1"), text));
   EXPECT_EQ(text, "O-O-O");
 }

@@ -5,10 +5,10 @@
 #include "board/move_generator.h"
 #include "board/move_notation.h"
 #include "board/move_parser.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FindMove;
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
+using board_test::FindMove;
 
 namespace {
 
@@ -111,7 +111,7 @@ TEST(ParseMoveText, AcceptedFormsAndReasons) {
       {"7k/5Q2/8/8/8/p7/8/K7 b - - 0 1", "=", "a3a2", NO_REASON},
   };
   for (const ParseCase& c : cases) {
-    const BOARD board = FromFen(c.fen);
+    const BOARD board = BoardFromFen(c.fen);
     std::int32_t reason = NO_REASON;
     const Move move = ParseMoveText(c.text, board, reason);
     if (c.expected) {
@@ -151,7 +151,7 @@ TEST(ParseMoveText, RoundTripOfEveryNotation) {
     }
   };
   for (const char* fen : positions) {
-    const BOARD root = FromFen(fen);
+    const BOARD root = BoardFromFen(fen);
     round_trip(root);
     for (Move move : GenerateLegalMoveList(root)) {
       BOARD child = root;
@@ -172,7 +172,7 @@ TEST(ParseMoveText, RoundTripOfEveryNotation) {
 namespace {
 
 TEST(ParseMoveText, LongTextsAreReadSafely) {
-  const BOARD board = FromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+  const BOARD board = BoardFromFen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
   std::int32_t reason = NO_REASON;
   EXPECT_EQ(ParseMoveText("e2e4" + std::string(1000, 'x'), board, reason), FindMove(board, "e2e4"));
   EXPECT_EQ(ParseMoveText(std::string(1000, '='), board, reason), INVALID);

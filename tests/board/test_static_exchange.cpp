@@ -7,10 +7,10 @@
 
 #include "board/move_generator.h"
 #include "board/static_exchange.h"
-#include "fen_position_helper.h"
+#include "tests/board/test_positions.h"
 
-using fen_position_helper::FindMove;
-using fen_position_helper::FromFen;
+using board_test::BoardFromFen;
+using board_test::FindMove;
 using ZoraxBasic::SquareBit;
 
 namespace {
@@ -60,7 +60,7 @@ TEST(StaticExchangeEvaluation, HandComputedExchanges) {
       {"3rk3/2n5/8/3p4/4P3/2N5/8/3QK3 w - - 0 1", "e4d5", 100},
   };
   for (const ExchangeCase& c : cases) {
-    const BOARD board = FromFen(c.fen);
+    const BOARD board = BoardFromFen(c.fen);
     const Move move = FindMove(board, c.move);
     ASSERT_NE(move, INVALID) << c.fen << " " << c.move;
     SquareSet attackers = 0;
@@ -70,7 +70,7 @@ TEST(StaticExchangeEvaluation, HandComputedExchanges) {
 }
 
 TEST(StaticExchangeEvaluation, AttackerSetHoldsXRaysButNotTheMover) {
-  const BOARD board = FromFen("3qk3/3r4/8/3p4/8/8/3R4/3QK3 w - - 0 1");
+  const BOARD board = BoardFromFen("3qk3/3r4/8/3p4/8/8/3R4/3QK3 w - - 0 1");
   SquareSet attackers = 0;
   StaticExchangeEvaluation(FindMove(board, "d2d5"), board, attackers);
   EXPECT_EQ(attackers, SquareBit(D7) | SquareBit(D8) | SquareBit(D1));
@@ -96,7 +96,7 @@ TEST(CaptureThreatAfterMove, ThreatsOfTheMovedPiece) {
       {"4k3/8/8/2n1b3/8/3P4/8/4K3 w - - 0 1", "d3d4", 315},
   };
   for (const ExchangeCase& c : cases) {
-    const BOARD board = FromFen(c.fen);
+    const BOARD board = BoardFromFen(c.fen);
     const Move move = FindMove(board, c.move);
     ASSERT_NE(move, INVALID) << c.fen << " " << c.move;
     EXPECT_EQ(CaptureThreatAfterMove(move, board), c.expected) << c.fen << " " << c.move;
@@ -127,7 +127,7 @@ TEST(MoveOrderingScore, CombinesExchangePromotionAndCheckThreat) {
       {"4k3/8/8/5n2/1n6/8/4B3/4RK2 w - - 0 1", "e2d3", 305},
   };
   for (const ExchangeCase& c : cases) {
-    const BOARD board = FromFen(c.fen);
+    const BOARD board = BoardFromFen(c.fen);
     const Move move = FindMove(board, c.move);
     ASSERT_NE(move, INVALID) << c.fen << " " << c.move;
     EXPECT_EQ(MoveOrderingScore(board, move), c.expected) << c.fen << " " << c.move;
@@ -141,7 +141,7 @@ TEST(SeeCache, LookupAgreesWithTheScoreOnHitsAndReplacements) {
                         "r4rk1/1pp1qppp/p1np1n2/2b1p1B1/2B1P3/P1NP1N2/1PP1QPPP/R4RK1 w - - 0 10"};
   for (int round = 0; round < 2; ++round) {
     for (const char* fen : fens) {
-      const BOARD board = FromFen(fen);
+      const BOARD board = BoardFromFen(fen);
       for (Move m : GenerateLegalMoveList(board))
         EXPECT_EQ(cache.Lookup(board, m), MoveOrderingScore(board, m)) << fen << " " << m;
     }
@@ -183,7 +183,7 @@ Move MirrorMove(Move m) {
 // The colour-mirrored position scores every mirrored move the same.
 TEST(StaticExchangeEvaluation, ColourMirrorGivesEqualScores) {
   for (const char* fen : MIRROR_POSITIONS) {
-    const BOARD board = FromFen(fen);
+    const BOARD board = BoardFromFen(fen);
     BOARD mirrored;
     board.FlipColours(mirrored);
     for (Move m : GenerateLegalMoveList(board)) {

@@ -106,6 +106,10 @@ TEST(BackwardPawns, Cases) {
        "4k3/8/8/4p3/4P3/3P4/8/4K3 w - - 0 1", Squares({"d3"}), Squares({"d3"})},
       {"through its double step", "4k3/8/8/4p3/8/8/3P4/4K3 w - - 0 1", Squares({"d2"}),
        Squares({"d2"})},
+      // The sets are cached per pawn structure, so a piece on the
+      // double-step square must not change them.
+      {"through its double step, a knight on the square",
+       "4k3/8/8/4p3/8/3N4/3P4/4K3 w - - 0 1", Squares({"d2"}), Squares({"d2"})},
       {"phalanx pawn on the third rank: backward, not home-backward",
        "4k3/8/8/2p1p3/8/3PP3/8/4K3 w - - 0 1", Squares({"d3"}), 0},
       {"phalanx pawn on the fourth rank: not backward", "4k3/8/2p1p3/8/3PP3/8/8/4K3 w - - 0 1", 0,

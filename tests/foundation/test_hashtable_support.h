@@ -7,14 +7,13 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <new>
-#include <sstream>
 #include <string>
 
 #include "foundation/logfile.h"
 #include "foundation/monitored_sequential_hashtable.h"
+#include "foundation_test_support.h"
 
 namespace hashtable_test {
 
@@ -96,12 +95,7 @@ class LogCapture {
   }
 
  private:
-  std::string ReadFile() const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  std::string ReadFile() const { return FoundationTest::ReadFile(path); }
 
   std::string path;
   std::string::size_type start = 0;

@@ -4,11 +4,10 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "foundation/memory_mapped_file.h"
+#include "foundation_test_support.h"
 
 namespace {
 
@@ -24,16 +23,8 @@ class MemoryMappedFileTest : public ::testing::Test {
   }
   void TearDown() override { std::remove(path.c_str()); }
 
-  void WriteFile(const std::string& content) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-  }
-  std::string ReadFile() const {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
+  void WriteFile(const std::string& content) const { FoundationTest::WriteFile(path, content); }
+  std::string ReadFile() const { return FoundationTest::ReadFile(path); }
 
   std::string path;
 };
