@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 
 #include "board/board.h"
@@ -45,10 +46,16 @@ bool Run(const std::string& fen, int depth, Totals& totals) {
   }
   std::printf("%s depth %d\n", fen.c_str(), depth);
   double sequential = 0, parallel = 0;
-  const std::int64_t leaves = Timed([&] { return Perft(board, depth); }, sequential);
-  Report("sequential", leaves, sequential);
-  const std::int64_t parallel_leaves = Timed([&] { return ParallelPerft(board, depth); }, parallel);
-  Report("parallel", parallel_leaves, parallel);
+  std::int64_t leaves = 0, parallel_leaves = 0;
+  try {
+    leaves = Timed([&] { return Perft(board, depth); }, sequential);
+    Report("sequential", leaves, sequential);
+    parallel_leaves = Timed([&] { return ParallelPerft(board, depth); }, parallel);
+    Report("parallel", parallel_leaves, parallel);
+  } catch (const std::invalid_argument& e) {
+    std::printf("invalid depth %d: %s\n", depth, e.what());
+    return false;
+  }
   if (parallel_leaves != leaves) std::printf("  MISMATCH between sequential and parallel counts\n");
   totals.leaves += leaves;
   totals.sequential_seconds += sequential;

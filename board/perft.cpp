@@ -72,20 +72,24 @@ void LevelBody::operator()(const tbb::blocked_range<int>& range) {
   sum += chunk;
 }
 
-void CheckDepth(int depth) {
+// The deepest line makes depth - 1 moves beyond the board's current ply, and
+// the ply stack holds PLY_RECORDS records: a deeper count would run past it.
+void CheckDepth(const BOARD& board, int depth) {
   if (depth < 0) throw std::invalid_argument("perft depth must not be negative");
+  if (depth > BOARD::PLY_RECORDS - board.ply)
+    throw std::invalid_argument("perft depth exceeds the ply stack");
 }
 
 }  // namespace
 
 std::int64_t Perft(const BOARD& board, int depth) {
-  CheckDepth(depth);
+  CheckDepth(board, depth);
   BOARD copy(board);
   return Recurse(copy, depth);
 }
 
 std::int64_t ParallelPerft(const BOARD& board, int depth) {
-  CheckDepth(depth);
+  CheckDepth(board, depth);
   BOARD copy(board);
   if (depth <= SEQUENTIAL_DEPTH) return Recurse(copy, depth);
   // An arena of its own with one slot per hardware thread, whatever limit

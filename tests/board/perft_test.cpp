@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board_text.h"
 #include "board/move_generator.h"
 #include "tests/board/test_positions.h"
 #include "tests/board/tree_walk.h"
@@ -71,6 +72,20 @@ TEST(Perft, EdgeDepths) {
     EXPECT_EQ(Perft(mated, depth), 0);
     EXPECT_EQ(ParallelPerft(stalemate, depth), 0);
   }
+  // A depth whose lines would not fit the ply stack is refused before any
+  // move is made; the deepest that fits runs (here through a mated position,
+  // whose count is 0 at once).
+  EXPECT_THROW(Perft(start, BOARD::PLY_RECORDS + 1), std::invalid_argument);
+  EXPECT_THROW(ParallelPerft(start, 1000), std::invalid_argument);
+  EXPECT_EQ(Perft(mated, BOARD::PLY_RECORDS), 0);
+  EXPECT_EQ(ParallelPerft(mated, BOARD::PLY_RECORDS), 0);
+  // The limit counts from the board's current ply.
+  BOARD before_mate = BoardFromFen("6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1");
+  before_mate.MakeMove(before_mate.ParseMove("Ra8"));
+  ASSERT_EQ(before_mate.ply, 1);
+  EXPECT_EQ(Perft(before_mate, BOARD::PLY_RECORDS - 1), 0);
+  EXPECT_THROW(Perft(before_mate, BOARD::PLY_RECORDS), std::invalid_argument);
+  EXPECT_THROW(ParallelPerft(before_mate, BOARD::PLY_RECORDS), std::invalid_argument);
   // The caller's board is not changed.
   BOARD board = BoardFromFen(board_test::KIWIPETE_FEN);
   const BOARD before(board);
