@@ -14,9 +14,10 @@
 #include <random>
 #include <vector>
 
-#include "board/move_generator.h"
+#include "board/board_text.h"
 #include "evaluation/evaluator.h"
 #include "evaluation/position_type.h"
+#include "tests/evaluation/random_games.h"
 
 using namespace ZoraxEvaluation;
 
@@ -26,14 +27,6 @@ struct Position {
   BOARD board;
   PositionType type;
 };
-
-// The position of the first four fields of a FEN text (placement, side,
-// castling, en passant).
-BOARD FromFen(const char* fen) {
-  BOARD board;
-  board.SetFEN(fen);
-  return board;
-}
 
 std::vector<Position> GamePositions(int games) {
   const char* const starts[] = {
@@ -49,19 +42,14 @@ std::vector<Position> GamePositions(int games) {
   constexpr int kStarts = sizeof(starts) / sizeof(starts[0]);
   std::mt19937 random(20261213);
   std::vector<Position> positions;
-  Move buffer[MAX_MOVES + 1];
   for (int game = 0; game < games; ++game) {
-    BOARD board = FromFen(starts[game % kStarts]);
+    BOARD start;
+    start.SetFEN(starts[game % kStarts]);
     PositionType hint = ptInvalid;
-    for (int ply = 0; ply < 100; ++ply) {
+    evaluation_test::PlayRandomGame(start, random, 100, [&](const BOARD& board) {
       hint = ClassifyPosition(board, hint);
       positions.push_back({board, hint});
-      Move* end = GenerateLegalMoves(buffer, board, GEN_EVERYTHING);
-      const int n = int(end - buffer);
-      if (n == 0) break;
-      board.MakeMove(buffer[random() % n]);
-      board.ResetPlyStack();
-    }
+    });
   }
   return positions;
 }

@@ -13,30 +13,16 @@
 #include <random>
 #include <vector>
 
-#include "board/move_generator.h"
+#include "board/board_text.h"
 #include "evaluation/evaluation_work_area.h"
 #include "evaluation/evaluator_state.h"
 #include "evaluation/pawn_sets.h"
 #include "evaluation/position_type.h"
+#include "tests/evaluation/random_games.h"
 
 using namespace ZoraxEvaluation;
 
 namespace {
-
-// The start position.
-BOARD StartPosition() {
-  const std::int8_t back[8] = {ROOK, KNIGHT, BISHOP, QUEEN, KING, BISHOP, KNIGHT, ROOK};
-  std::int8_t squares[64] = {};
-  for (int f = 0; f < 8; ++f) {
-    squares[f] = back[f];
-    squares[8 + f] = PAWN;
-    squares[48 + f] = -PAWN;
-    squares[56 + f] = std::int8_t(-back[f]);
-  }
-  BOARD board;
-  board.SetUp(squares, WHITE, 0, ALL_CASTLING);
-  return board;
-}
 
 struct Position {
   BOARD board;
@@ -46,18 +32,13 @@ struct Position {
 std::vector<Position> GamePositions(int games) {
   std::mt19937 random(12345);
   std::vector<Position> positions;
-  Move buffer[MAX_MOVES + 1];
+  BOARD start;
+  start.SetStartPosition();
   for (int game = 0; game < games; ++game) {
-    BOARD board = StartPosition();
-    for (int ply = 0; ply < 80; ++ply) {
+    evaluation_test::PlayRandomGame(start, random, 80, [&](const BOARD& board) {
       const PositionType type = ClassifyPosition(board, ptInvalid);
       if (type == ptOpening || type == ptMiddlegame) positions.push_back({board, type});
-      Move* end = GenerateLegalMoves(buffer, board, GEN_EVERYTHING);
-      const int n = int(end - buffer);
-      if (n == 0) break;
-      board.MakeMove(buffer[random() % n]);
-      board.ResetPlyStack();
-    }
+    });
   }
   return positions;
 }
@@ -68,7 +49,9 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 20;
   const std::vector<Position> positions = GamePositions(200);
   EvaluationWorkArea work;
-  std::int64_t checksum = 0, evaluations = 0;
+  // Unsigned: the signature wraps modulo 2^64.
+  std::uint64_t checksum = 0;
+  std::int64_t evaluations = 0;
   const auto start = std::chrono::steady_clock::now();
   for (int round = 0; round < rounds; ++round) {
     for (const Position& p : positions) {
@@ -79,7 +62,7 @@ int main(int argc, char** argv) {
       bool lazy = false;
       const int score = p.type == ptOpening ? EvaluateOpening(state, work, p.board, 0, lazy)
                                             : EvaluateMiddlegame(state, work, p.board, 0, lazy);
-      checksum = checksum * 31 + score;
+      checksum = checksum * 31 + static_cast<std::uint64_t>(score);
       ++evaluations;
     }
   }

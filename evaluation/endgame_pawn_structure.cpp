@@ -115,25 +115,9 @@ int AnalyseColour(EvaluationWorkArea& work, const BOARD& board) {
   }
 
   // 4. Connected passers on neighbouring files.
-  int rank_of[8];
-  for (int f = 0; f < 8; ++f) {
-    const SquareSet passer = passers & FileSet(f);
-    rank_of[f] = passer ? LowestSquare(passer) >> 3 : 0;
-  }
-  for (int f = 1; f < 8;) {
-    if (!rank_of[f]) {
-      f += 2;
-      continue;
-    }
-    if (!rank_of[f - 1]) {
-      f += 1;
-      continue;
-    }
-    const int hi = rank_of[f] > rank_of[f - 1] ? rank_of[f] : rank_of[f - 1];
-    const int lo = rank_of[f] + rank_of[f - 1] - hi;
+  ForEachConnectedPasserPair(passers, [&score](int, int hi, int lo) {
     score += CONNECTED_CLOSENESS[hi - lo] * CONNECTED_PASSERS_VALUE[hi] / 8;
-    f += 2;
-  }
+  });
 
   // 5. Pawn chains: the defenders of every defended pawn.
   for (SquareSet chain = defended; chain;) {

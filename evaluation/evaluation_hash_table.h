@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "evaluation/slot_array.h"
 #include "foundation/monitored_sequential_hashtable.h"
 
 namespace ZoraxEvaluation {
@@ -49,8 +50,7 @@ class EVALUATION_HASH_TABLE : public MonitoredSequentialHashtable {
   void Store(const EvaluationHashEntry& entry);
 
  private:
-  EvaluationHashEntry* slots_ = nullptr;
-  std::uint64_t mask_ = 0;
+  SlotArray<EvaluationHashEntry> slots_;
 };
 
 }  // namespace ZoraxEvaluation

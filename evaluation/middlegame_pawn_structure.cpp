@@ -219,29 +219,13 @@ void AnalyseColour(EvaluationWorkArea& work, const BOARD& board, const std::int1
   }
 
   // 4. Connected passers.
-  int rank_of[8];
-  for (int f = 0; f < 8; ++f) {
-    const SquareSet passer = p.passers & FileSet(f);
-    rank_of[f] = passer ? LowestSquare(passer) >> 3 : 0;
-  }
-  for (int f = 1; f < 8;) {
-    if (!rank_of[f]) {
-      f += 2;
-      continue;
-    }
-    if (!rank_of[f - 1]) {
-      f += 1;
-      continue;
-    }
-    const int hi = rank_of[f] > rank_of[f - 1] ? rank_of[f] : rank_of[f - 1];
-    const int lo = rank_of[f] + rank_of[f - 1] - hi;
+  ForEachConnectedPasserPair(p.passers, [&](int f, int hi, int lo) {
     AddPair(score, CONNECTED_PASSERS[hi][0] * CONNECTED_CLOSENESS[hi - lo] / 8,
             CONNECTED_PASSERS[hi][1] * CONNECTED_CLOSENESS[hi - lo] / 8);
     eg += CONNECTED_EG_CLOSENESS[hi - lo] * CONNECTED_EG_VALUE[hi] / 8;
     attack[W2[f]] += 3;
     enemy_defence[W2[f]] -= 5;
-    f += 2;
-  }
+  });
 
   // 5. Pawn chains: the defenders of every defended pawn.
   for (SquareSet chain = p.defended; chain;) {

@@ -1,8 +1,6 @@
 #include "evaluation/pawn_hash_table.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <new>
 
 #include "board/board_tables.h"
@@ -12,7 +10,6 @@ namespace ZoraxEvaluation {
 namespace {
 
 constexpr std::uint64_t SLOT_BYTES = sizeof(PawnHashEntry);
-constexpr std::uint64_t MAX_TABLE_BYTES = std::uint64_t{1} << 47;
 
 // The largest power of two not above n (n >= 1).
 std::uint64_t LargestPowerOfTwoNotAbove(std::uint64_t n) {
@@ -29,40 +26,24 @@ PAWN_HASH_TABLE::PAWN_HASH_TABLE() {
   if (!Resize(MINIMUM_BYTES)) throw std::bad_alloc();
 }
 
-PAWN_HASH_TABLE::~PAWN_HASH_TABLE() {
-  std::free(slots_);
-}
+PAWN_HASH_TABLE::~PAWN_HASH_TABLE() = default;
 
 bool PAWN_HASH_TABLE::Resize(std::uint64_t bytes) {
-  // 1.-2. The slot count: (bytes / 16) / 7 is bytes / 112.
+  // The slot count: (bytes / 16) / 7 is bytes / 112.
   const std::uint64_t n = (std::max(bytes, MINIMUM_BYTES) / 16) / 7;
-  const std::uint64_t slots = std::max(LargestPowerOfTwoNotAbove(n), MINIMUM_SLOTS);
-  // 3. The new array. A size beyond 64 bits, or beyond the 128 TiB of user
-  // address space of x86-64, cannot be allocated and fails without asking.
-  if (slots > MAX_TABLE_BYTES / SLOT_BYTES) return false;
-  void* memory = std::malloc(static_cast<std::size_t>(slots * SLOT_BYTES));
-  if (memory == nullptr) return false;
-  // 4. Install it empty.
-  std::free(slots_);
-  slots_ = static_cast<PawnHashEntry*>(memory);
-  mask_ = slots - 1;
-  Clear();
-  return true;
+  return slots_.Allocate(std::max(LargestPowerOfTwoNotAbove(n), MINIMUM_SLOTS));
 }
 
 void PAWN_HASH_TABLE::Clear() {
-  if (slots_ != nullptr) std::memset(static_cast<void*>(slots_), 0, SizeInBytes());
+  slots_.Clear();
 }
 
 std::uint64_t PAWN_HASH_TABLE::NumberOfSlots() const {
-  return mask_ + 1;
+  return slots_.Count();
 }
 
 std::uint64_t PAWN_HASH_TABLE::NumberOfFreeSlots() const {
-  if (slots_ == nullptr) return NumberOfSlots();
-  std::uint64_t free_slots = 0;
-  for (std::uint64_t i = 0; i <= mask_; ++i) free_slots += slots_[i].key == 0;
-  return free_slots;
+  return slots_.FreeCount();
 }
 
 std::uint64_t PAWN_HASH_TABLE::SlotSize() const {
@@ -74,7 +55,7 @@ std::string PAWN_HASH_TABLE::Name() const {
 }
 
 std::uint64_t PAWN_HASH_TABLE::SlotIndex(std::uint64_t pawn_key, PositionType type) const {
-  return (pawn_key ^ PositionTypeClassKey(type)) & mask_;
+  return (pawn_key ^ PositionTypeClassKey(type)) & slots_.Mask();
 }
 
 bool PAWN_HASH_TABLE::Probe(std::uint64_t pawn_key, PositionType type, EvaluationWorkArea& work,

@@ -7,6 +7,7 @@
 
 #include "evaluation/pawn_hash_entry.h"
 #include "evaluation/position_type.h"
+#include "evaluation/slot_array.h"
 #include "foundation/monitored_sequential_hashtable.h"
 
 namespace ZoraxEvaluation {
@@ -42,8 +43,7 @@ class PAWN_HASH_TABLE : public MonitoredSequentialHashtable {
   std::uint64_t SlotIndex(std::uint64_t pawn_key, PositionType type) const;
 
  private:
-  PawnHashEntry* slots_ = nullptr;
-  std::uint64_t mask_ = 0;
+  SlotArray<PawnHashEntry> slots_;
 };
 
 // The class key of a position type (0..18): the key of the black king on the

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "evaluation/packed_score.h"
+#include "foundation/basic.h"
 
 namespace ZoraxEvaluation {
 
@@ -62,6 +63,31 @@ inline SquareSet DownAttacks(SquareSet squares) {
 // Adds the pair (mg, eg) to a packed score.
 inline void AddPair(PackedScore& score, int mg, int eg) {
   score += PackedDelta(mg, eg);
+}
+
+// Calls visit(file, higher, lower) for each pair of passers on neighbouring
+// files (file and file - 1), with the relative ranks of the lead passer of
+// each file; pairs are taken left to right and do not overlap.
+template <typename Visit>
+inline void ForEachConnectedPasserPair(SquareSet passers, Visit visit) {
+  int rank_of[8];
+  for (int f = 0; f < 8; ++f) {
+    const SquareSet passer = passers & FileSet(f);
+    rank_of[f] = passer ? ZoraxBasic::LowestSquare(passer) >> 3 : 0;
+  }
+  for (int f = 1; f < 8;) {
+    if (!rank_of[f]) {
+      f += 2;
+      continue;
+    }
+    if (!rank_of[f - 1]) {
+      f += 1;
+      continue;
+    }
+    const int hi = rank_of[f] > rank_of[f - 1] ? rank_of[f] : rank_of[f - 1];
+    visit(f, hi, rank_of[f] + rank_of[f - 1] - hi);
+    f += 2;
+  }
 }
 
 }  // namespace ZoraxEvaluation

@@ -45,12 +45,7 @@ inline BOARD RandomPosition(const std::string& material, std::mt19937& random) {
   }
 }
 
-// The colour-mirrored position.
-inline BOARD Mirrored(const BOARD& board) {
-  BOARD mirrored;
-  board.FlipColours(mirrored);
-  return mirrored;
-}
+using evaluation_test::Mirrored;
 
 // The pawn step on a cache miss, the front passers and the map steps of the
 // endgame evaluators, with the attacks of every piece for the terms that read them.

@@ -443,11 +443,14 @@ TEST(PassedPawnRacesTest, UnstoppableIfSafeNeedsEveryEnemyPasserCovered) {
 }
 
 TEST(PassedPawnRacesTest, PawnRaceWithoutTheTwoPawnFileIsZero) {
-  if (ZoraxBitbases::two_pawns_bitbase_data) GTEST_SKIP() << "two-pawn bitbase loaded";
+  const std::uint8_t* loaded = ZoraxBitbases::two_pawns_bitbase_data;
+  ZoraxBitbases::two_pawns_bitbase_data = nullptr;
   const BOARD board = BoardFromFen("8/8/2k5/6p1/1P6/8/8/K7 w - -");
   EvaluationWorkArea work;
   Prepare(work, board);
-  EXPECT_EQ(PawnRaceTerm(work, board), 0);
+  const int without_file = PawnRaceTerm(work, board);
+  ZoraxBitbases::two_pawns_bitbase_data = loaded;
+  EXPECT_EQ(without_file, 0);
 }
 
 TEST(PassedPawnRacesTest, TwoPawnRaceReadsTheBitbaseFromBothSides) {

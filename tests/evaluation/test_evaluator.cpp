@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "board/move_generator.h"
 #include "endgame_test_support.h"
 #include "evaluation/endgame_evaluation.h"
 #include "evaluation/evaluator.h"
 #include "evaluation/mop_up.h"
 #include "evaluation/passed_pawn_races.h"
+#include "random_games.h"
 
 namespace {
 
@@ -87,17 +87,9 @@ std::vector<BOARD> GamePositions(unsigned seed, int games) {
   };
   std::mt19937 random(seed);
   std::vector<BOARD> positions;
-  Move buffer[MAX_MOVES + 1];
   for (int game = 0; game < games; ++game) {
-    BOARD board = BoardFromFen(starts[game % 5]);
-    for (int ply = 0; ply < 120; ++ply) {
-      positions.push_back(board);
-      Move* end = GenerateLegalMoves(buffer, board, GEN_EVERYTHING);
-      const int n = int(end - buffer);
-      if (n == 0) break;
-      board.MakeMove(buffer[random() % n]);
-      board.ResetPlyStack();
-    }
+    evaluation_test::PlayRandomGame(BoardFromFen(starts[game % 5]), random, 120,
+                                    [&](const BOARD& board) { positions.push_back(board); });
   }
   return positions;
 }

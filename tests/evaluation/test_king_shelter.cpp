@@ -6,7 +6,6 @@
 
 using namespace ZoraxEvaluation;
 using evaluation_test::BoardFromFen;
-using evaluation_test::MirrorFen;
 using evaluation_test::Sq;
 using middlegame_test::Pair;
 using middlegame_test::Prepare;
@@ -70,7 +69,7 @@ TEST(KingShelterStorm, WorkedShelters) {
   };
   for (const ShelterCase& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       EvaluationWorkArea work;
       Prepare(work, board);
       const int colour = mirrored ? BLACK : WHITE;
@@ -140,7 +139,7 @@ TEST(KingShelterAverage, CAndFFileKingsBlendTheirNeighbours) {
   };
   for (const Case& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       const int colour = mirrored ? BLACK : WHITE;
       auto sq = [&](const char* name) { return mirrored ? Sq(name) ^ 56 : Sq(name); };
       EvaluationWorkArea work;
@@ -186,7 +185,7 @@ TEST(TrappedKing, BackRankAndPawnInFront) {
   };
   for (const Case& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       const int colour = mirrored ? BLACK : WHITE;
       EvaluationWorkArea work;
       Prepare(work, board);

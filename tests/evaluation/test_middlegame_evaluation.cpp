@@ -4,15 +4,14 @@
 #include <vector>
 
 #include "board/evaluation_attacks.h"
-#include "board/move_generator.h"
 #include "evaluation/evaluator_state.h"
 #include "evaluation/king_shelter.h"
 #include "evaluation/lazy_exit_test.h"
 #include "middlegame_test_support.h"
+#include "random_games.h"
 
 using namespace ZoraxEvaluation;
 using evaluation_test::BoardFromFen;
-using evaluation_test::MirrorFen;
 using evaluation_test::Sq;
 using evaluation_test::Squares;
 using middlegame_test::Pair;
@@ -20,27 +19,6 @@ using middlegame_test::Prepare;
 using middlegame_test::Unpack;
 
 namespace {
-
-// The placement field of a FEN, for failure messages.
-std::string Placement(const BOARD& board) {
-  std::string text;
-  for (int rank = 7; rank >= 0; --rank) {
-    int empty = 0;
-    for (int file = 0; file < 8; ++file) {
-      const int code = board.squares[rank * 8 + file];
-      if (!code) {
-        ++empty;
-        continue;
-      }
-      if (empty) text += char('0' + empty);
-      empty = 0;
-      text += (code > 0 ? " PNBRQK" : " pnbrqk")[code > 0 ? code : -code];
-    }
-    if (empty) text += char('0' + empty);
-    if (rank) text += '/';
-  }
-  return text + (board.side_to_move == WHITE ? " w" : " b");
-}
 
 // The full evaluation of an opening or middle-game position with a fresh
 // evaluator state (its first lazy-exit request is always refused, so the
@@ -80,7 +58,7 @@ TEST(MaterialImbalance, PiecesAgainstPawnsAndRooks) {
     work.Clear();
     const Pair expected = c.expected;
     EXPECT_EQ(Unpack(MaterialImbalance(work, board)), expected) << c.fen;
-    const BOARD mirrored = BoardFromFen(MirrorFen(c.fen));
+    const BOARD mirrored = BoardFromFen(c.fen, true);
     EXPECT_EQ(Unpack(MaterialImbalance(work, mirrored)), (Pair{-expected.mg, -expected.eg}))
         << c.fen;
   }
@@ -103,7 +81,7 @@ TEST(PassedPawnsBase, FrontPasserOfEachFile) {
   };
   for (const Case& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       EvaluationWorkArea work;
       work.Clear();
       BuildPassedPawns(board, work);
@@ -341,17 +319,9 @@ std::vector<BOARD> GamePositions() {
   };
   std::mt19937 random(20261213);
   std::vector<BOARD> positions;
-  Move buffer[MAX_MOVES + 1];
   for (int game = 0; game < 80; ++game) {
-    BOARD board = BoardFromFen(openings[game % 5]);
-    for (int ply = 0; ply < 70; ++ply) {
-      positions.push_back(board);
-      Move* end = GenerateLegalMoves(buffer, board, GEN_EVERYTHING);
-      const int n = int(end - buffer);
-      if (n == 0) break;
-      board.MakeMove(buffer[random() % n]);
-      board.ResetPlyStack();
-    }
+    evaluation_test::PlayRandomGame(BoardFromFen(openings[game % 5]), random, 70,
+                                    [&](const BOARD& board) { positions.push_back(board); });
   }
   return positions;
 }
@@ -386,7 +356,7 @@ TEST(MiddlegameFrame, ColourMirroredPositionsScoreAlike) {
     const int mirrored_score = FullScore(mirrored, type, mirrored_work);
     ++compared;
     if (type == ptOpening) ++opening;
-    ASSERT_EQ(score, mirrored_score) << Placement(board);
+    ASSERT_EQ(score, mirrored_score) << board.GetFEN();
   }
   EXPECT_GE(compared, 3000);
   EXPECT_GE(opening, 300);

@@ -169,7 +169,7 @@ TEST(PawnStructureDynamic, MajorityAgainstTheKings) {
   };
   for (const Case& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       EvaluationWorkArea work;
       Prepare(work, board);
       const int sign = mirrored ? -1 : 1;
@@ -198,7 +198,7 @@ TEST(PawnStructureDynamic, PassedPawnFileAndBlockade) {
   };
   for (const Case& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       EvaluationWorkArea work;
       Prepare(work, board);
       const int colour = mirrored ? BLACK : WHITE;
@@ -224,7 +224,7 @@ TEST(PawnStructureDynamic, IsolatedCentrePawnByMaterial) {
   };
   for (const Case& c : cases) {
     for (const bool mirrored : {false, true}) {
-      const BOARD board = BoardFromFen(mirrored ? MirrorFen(c.fen) : c.fen);
+      const BOARD board = BoardFromFen(c.fen, mirrored);
       EvaluationWorkArea work;
       Prepare(work, board);
       const int sign = mirrored ? -1 : 1;

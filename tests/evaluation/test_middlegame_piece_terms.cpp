@@ -7,7 +7,6 @@
 
 using namespace ZoraxEvaluation;
 using evaluation_test::BoardFromFen;
-using evaluation_test::MirrorFen;
 using evaluation_test::Sq;
 using middlegame_test::Pair;
 using middlegame_test::Prepare;
@@ -24,7 +23,7 @@ Pair TermOfBothColours(Term term, const std::string& fen, EvaluationWorkArea* ou
   EvaluationWorkArea work;
   Prepare(work, board);
   const Pair white = Unpack(term(work, board, WHITE));
-  const BOARD mirrored = BoardFromFen(MirrorFen(fen));
+  const BOARD mirrored = BoardFromFen(fen, true);
   EvaluationWorkArea mirrored_work;
   Prepare(mirrored_work, mirrored);
   const Pair black = Unpack(term(mirrored_work, mirrored, BLACK));
