@@ -8,4 +8,4 @@ engine="$root/build/release/interfaces/zorax"
 if [ -x "$engine" ]; then
   exec "$engine" "$@"
 fi
-echo "Built all libraries, tests and tools in build/release; the zorax program itself is not built yet."
+echo "Built all libraries, tests, benchmarks and tools in build/release; the zorax program itself is not built yet."
