@@ -37,6 +37,21 @@ std::vector<BOARD> RandomPositions(int count, int code, std::mt19937& random) {
   return boards;
 }
 
+// Probes `probes` positions, taking the pawn and queen positions in turn,
+// and prints the rate and a checksum of the scores.
+template <typename ProbeFunction>
+void MeasureProbes(const std::string& label, int probes, const std::vector<BOARD>& pawn,
+                   const std::vector<BOARD>& queen, ProbeFunction probe) {
+  const auto start = std::chrono::steady_clock::now();
+  long long sum = 0;
+  for (int i = 0; i < probes; ++i) {
+    std::int32_t score = 0;
+    probe(i % 2 ? pawn[i % pawn.size()] : queen[i % queen.size()], score);
+    sum += score;
+  }
+  std::printf("%s: %.0f per sec (checksum %lld)\n", label.c_str(), probes / Seconds(start), sum);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +59,7 @@ int main(int argc, char** argv) {
   std::string dir = (std::filesystem::temp_directory_path() / "zorax_bench_tbXXXXXX").string();
   if (mkdtemp(dir.data()) == nullptr) return 1;
 
-  auto start = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
   ZoraxTablebaseBuilder::TableBuilder builder(dir);
   ZoraxTablebaseAccess::Material kpk;
   ZoraxTablebaseAccess::ParseMaterialName("kpk", kpk);
@@ -56,25 +71,10 @@ int main(int argc, char** argv) {
   const std::vector<BOARD> queen = RandomPositions(4096, 5, random);
   for (std::int32_t cache : {0, 1 << 20}) {
     ZoraxTablebases::InitTablebases(dir, cache);
-    start = std::chrono::steady_clock::now();
-    long long sum = 0;
-    for (int i = 0; i < probes; ++i) {
-      std::int32_t score = 0;
-      ZoraxTablebases::ProbeTablebase(i % 2 ? pawn[i % 4096] : queen[i % 4096], score);
-      sum += score;
-    }
-    const double s = Seconds(start);
-    std::printf("tablebase probes, cache %d bytes: %.0f per sec (checksum %lld)\n", cache,
-                probes / s, sum);
+    MeasureProbes("tablebase probes, cache " + std::to_string(cache) + " bytes", probes, pawn,
+                  queen, ZoraxTablebases::ProbeTablebase);
   }
-  start = std::chrono::steady_clock::now();
-  long long sum = 0;
-  for (int i = 0; i < probes; ++i) {
-    std::int32_t score = 0;
-    ZoraxBitbases::ProbeBitbases(i % 2 ? pawn[i % 4096] : queen[i % 4096], score);
-    sum += score;
-  }
-  std::printf("bitbase probes: %.0f per sec (checksum %lld)\n", probes / Seconds(start), sum);
+  MeasureProbes("bitbase probes", probes, pawn, queen, ZoraxBitbases::ProbeBitbases);
   std::filesystem::remove_all(dir);
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "bitbases/tablebase_file_format.h"
 #include "bitbases/zorax_tablebases.h"
 #include "tablebase_test_support.h"
+#include "test_bitbase_generator_support.h"
 
 using namespace ZoraxTablebases;
 using TablebaseTest::MakeBoard;
@@ -239,6 +240,31 @@ TEST_F(TablebaseWrapper, HugeCacheSizesAreClampedNotRefused) {
   EXPECT_EQ(initializer->Initialize("dir", 4096), 1);
   EXPECT_EQ(access.cache_size, 4096u);
   EXPECT_NE(access.cache_buffer, nullptr);
+}
+
+// What the wrapper writes goes to the log only, each text as one line.
+TEST_F(TablebaseWrapper, OpeningFailuresAndTheClampAreLoggedOnly) {
+  NalimovTablebases::SetCacheAllocator(RecordingAllocator);
+  BitbaseGeneratorTest::OutputCapture output;
+  access.open_result = 0;
+  EXPECT_THROW(InitTablebases("/tb dir", 1 << 20), TB_Exception);
+  access.open_result = 5;
+  access.cache_result = 0;
+  EXPECT_THROW(InitTablebases("/tb dir", 1 << 20), TB_Exception);
+  access.cache_result = 1;
+  EXPECT_EQ(CreateNalimovInitializer()->Initialize("/tb dir", std::uint64_t{1} << 32), 1);
+  EXPECT_EQ(output.Console(), "");
+  const std::string tail = " (not sent to xboard)\n";
+  const std::string opening = "Initializing Nalimov tablebases... '/tb dir')" + tail;
+  const std::string log = output.Log();
+  EXPECT_NE(log.find(opening + "Error! Could not initialize tablebases!\nIs the path correct?" +
+                     tail + opening +
+                     "Error! Could not initialize tablebases!\nIncrease the cache size." + tail +
+                     "NalimovInitializer: Cannot allocate the requested memory, because of an "
+                     "integer overflow. Allocating maximum memory instead." +
+                     tail + opening),
+            std::string::npos)
+      << log;
 }
 
 TEST_F(TablebaseWrapper, FailedCacheAllocationIsAnErrorNotAnExit) {

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "bitbases/single_pawn_bitbases_data.h"
@@ -14,10 +13,13 @@
 #include "foundation/logfile.h"
 #include "foundation/os_dependent.h"
 #include "tablebase_test_support.h"
+#include "test_bitbase_generator_support.h"
 
 using namespace ZoraxBitbases;
+using BitbaseGeneratorTest::ReadFile;
 using TablebaseTest::ExchangeColours;
 using TablebaseTest::MakeBoard;
+using TablebaseTest::MakeBoardInColours;
 using Pieces = std::vector<std::pair<const char*, int>>;
 
 namespace {
@@ -88,8 +90,7 @@ TEST(SinglePawnBitbase, ExamplePositionsInBothColours) {
   };
   for (const auto& c : cases) {
     for (bool exchanged : {false, true}) {
-      const BOARD board =
-          exchanged ? ExchangeColours(c.pieces, c.side) : MakeBoard(c.pieces, c.side);
+      const BOARD board = MakeBoardInColours(c.pieces, c.side, exchanged);
       std::int32_t score = 1;
       ASSERT_EQ(ProbeBitbases(board, score), 0);
       EXPECT_EQ(score, c.score) << c.pieces[1].first << " side " << c.side << " exchanged "
@@ -116,8 +117,7 @@ TEST(QueenVsKingRule, WorkedScoresAndDraws) {
   };
   for (const auto& c : cases) {
     for (bool exchanged : {false, true}) {
-      const BOARD board =
-          exchanged ? ExchangeColours(c.pieces, c.side) : MakeBoard(c.pieces, c.side);
+      const BOARD board = MakeBoardInColours(c.pieces, c.side, exchanged);
       std::int32_t score = 12345;
       ASSERT_EQ(ProbeBitbases(board, score), c.covered) << c.pieces[1].first;
       EXPECT_EQ(score, c.covered == 0 ? c.score : 12345)
@@ -203,11 +203,9 @@ TEST_F(BitbaseFiles, RammedPawnFileFromTheStrongSidesView) {
   const Pieces pieces = {{"e1", 6}, {"d4", 1}, {"a2", 1}, {"e8", -6}, {"d5", -1}};
   std::int32_t score = 0;
   for (bool exchanged : {false, true}) {
-    ASSERT_EQ(ProbeBitbases(exchanged ? ExchangeColours(pieces, 0) : MakeBoard(pieces, 0), score),
-              0);
+    ASSERT_EQ(ProbeBitbases(MakeBoardInColours(pieces, 0, exchanged), score), 0);
     EXPECT_EQ(score, 32667 + 4 * 1);
-    ASSERT_EQ(ProbeBitbases(exchanged ? ExchangeColours(pieces, 1) : MakeBoard(pieces, 1), score),
-              0);
+    ASSERT_EQ(ProbeBitbases(MakeBoardInColours(pieces, 1, exchanged), score), 0);
     EXPECT_EQ(score, 32637 - 4 * 4);  // the strong side loses: distance e8-d4 is 4
   }
   // No rammed pair, or an en-passant square: not covered.
@@ -231,16 +229,10 @@ TEST_F(BitbaseFiles, FilesOfTheWrongSizeOrMissingAreNotMapped) {
   EXPECT_EQ(two_pawns_bitbase_data, before);
   try {
     MapTwoPawnsBitbase("/no/such/kp_kp.obb");
+    ADD_FAILURE() << "no exception";
   } catch (const CouldNotOpenFileException& e) {
     EXPECT_EQ(e.message(), "Could not open file '/no/such/kp_kp.obb'");
   }
-}
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // Reloading from the test program's directory, with the report in a log
@@ -261,7 +253,7 @@ TEST_F(BitbaseFiles, ReloadReportsEachFileAndKeepsAVanishedMapping) {
 
   std::ofstream(two, std::ios::binary) << "too short";
   ReloadBitbases();
-  std::string text = ReadAll(log);
+  std::string text = ReadFile(log);
   EXPECT_NE(text.find(head + "Warning: Failed to open two pawns bitbases.\n" + rammed_missing +
                       "- generic bitbases disabled\n"),
             std::string::npos)
@@ -269,19 +261,38 @@ TEST_F(BitbaseFiles, ReloadReportsEachFileAndKeepsAVanishedMapping) {
 
   TablebaseTest::CopyFile(WriteFile("kp_kp.obb", TWO_PAWNS_FILE_SIZE, {{577656, 3 << 6}}), two);
   ReloadBitbases();
-  text = ReadAll(log);
+  text = ReadFile(log);
   EXPECT_NE(text.find(head + "- two pawns bitbases found\n" + rammed_missing), std::string::npos);
   const std::uint8_t* mapped = two_pawns_bitbase_data;
 
   unlink(two.c_str());
   ReloadBitbases();
-  text = ReadAll(log);
+  text = ReadFile(log);
   EXPECT_NE(text.find(head + "- two pawns bitbases not found ('" + two + "')\n" + rammed_missing),
             std::string::npos);
   EXPECT_EQ(two_pawns_bitbase_data, mapped);
   std::int32_t score;
   ASSERT_EQ(ProbeBitbases(MakeBoard({{"a1", 6}, {"e4", 1}, {"h8", -6}, {"d6", -1}}, 0), score), 0);
   EXPECT_EQ(score, 32679);
+
+  // The rammed-pawn file: one of the wrong size, then one of its size.
+  const std::string two_missing = "- two pawns bitbases not found ('" + two + "')\n";
+  std::ofstream(rammed, std::ios::binary) << "too short";
+  ReloadBitbases();
+  text = ReadFile(log);
+  EXPECT_NE(text.find(head + two_missing + "Warning: Failed to open rammed pawn bitbases\n" +
+                      "- generic bitbases disabled\n"),
+            std::string::npos)
+      << text;
+  TablebaseTest::CopyFile(WriteFile("kpp_kp_ram.obb", RAMMED_PAWN_FILE_SIZE, {}), rammed);
+  ReloadBitbases();
+  unlink(rammed.c_str());
+  text = ReadFile(log);
+  EXPECT_NE(text.find(head + two_missing + "- rammed pawn bitbases found\n" +
+                      "- generic bitbases disabled\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(rammed_pawn_bitbase_data, nullptr);
   {
     OutputLock lock;
     logfile.Close();

@@ -11,6 +11,7 @@
 using namespace ZoraxTablebases;
 using TablebaseTest::ExchangeColours;
 using TablebaseTest::MakeBoard;
+using TablebaseTest::MakeBoardInColours;
 
 namespace {
 
@@ -57,8 +58,7 @@ TEST_F(TablebaseProbe, KingAndPawnPositionsInBothColours) {
   };
   for (const auto& c : cases) {
     for (bool exchanged : {false, true}) {
-      const BOARD board =
-          exchanged ? ExchangeColours(c.pieces, c.side) : MakeBoard(c.pieces, c.side);
+      const BOARD board = MakeBoardInColours(c.pieces, c.side, exchanged);
       std::int32_t score = 12345;
       ASSERT_EQ(ProbeTablebase(board, score), ptrSuccess) << c.pieces[0].first << exchanged;
       EXPECT_EQ((score > 0) - (score < 0), c.sign) << c.pieces[1].first << " side " << c.side;

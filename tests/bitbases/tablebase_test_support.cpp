@@ -23,25 +23,38 @@ int SquareOf(const char* name) {
   return (name[1] - '1') * 8 + (name[0] - 'a');
 }
 
-BOARD MakeBoard(const std::vector<std::pair<const char*, int>>& pieces, int side,
-                int en_passant_square, int castling) {
+namespace {
+
+// The position, with the colours exchanged when asked (squares mirrored top
+// to bottom, pieces and side to move swapped).
+BOARD SetUpBoard(const std::vector<std::pair<const char*, int>>& pieces, int side,
+                 int en_passant_square, int castling, bool exchange) {
   std::int8_t squares[64] = {};
-  for (const auto& [name, code] : pieces) squares[SquareOf(name)] = static_cast<std::int8_t>(code);
+  for (const auto& [name, code] : pieces) {
+    squares[SquareOf(name) ^ (exchange ? 56 : 0)] =
+        static_cast<std::int8_t>(exchange ? -code : code);
+  }
   BOARD board;
-  if (!board.SetUp(squares, side, en_passant_square, castling)) {
+  if (!board.SetUp(squares, exchange ? side ^ 1 : side, en_passant_square, castling)) {
     throw std::invalid_argument("not a valid test position");
   }
   return board;
 }
 
+}  // namespace
+
+BOARD MakeBoard(const std::vector<std::pair<const char*, int>>& pieces, int side,
+                int en_passant_square, int castling) {
+  return SetUpBoard(pieces, side, en_passant_square, castling, false);
+}
+
 BOARD ExchangeColours(const std::vector<std::pair<const char*, int>>& pieces, int side) {
-  std::int8_t squares[64] = {};
-  for (const auto& [name, code] : pieces)
-    squares[SquareOf(name) ^ 56] = static_cast<std::int8_t>(-code);
-  BOARD board;
-  if (!board.SetUp(squares, side ^ 1, 0, 0))
-    throw std::invalid_argument("not a valid test position");
-  return board;
+  return SetUpBoard(pieces, side, 0, 0, true);
+}
+
+BOARD MakeBoardInColours(const std::vector<std::pair<const char*, int>>& pieces, int side,
+                         bool exchanged) {
+  return SetUpBoard(pieces, side, 0, 0, exchanged);
 }
 
 namespace {

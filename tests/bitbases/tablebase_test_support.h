@@ -35,6 +35,9 @@ BOARD MakeBoard(const std::vector<std::pair<const char*, int>>& pieces, int side
 // The same position with the colours exchanged (squares mirrored top to
 // bottom, pieces and side to move swapped).
 BOARD ExchangeColours(const std::vector<std::pair<const char*, int>>& pieces, int side);
+// ExchangeColours when exchanged is set, else MakeBoard.
+BOARD MakeBoardInColours(const std::vector<std::pair<const char*, int>>& pieces, int side,
+                         bool exchanged);
 
 int SquareOf(const char* name);
 

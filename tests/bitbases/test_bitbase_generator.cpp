@@ -20,15 +20,13 @@ namespace {
 
 using namespace ZoraxGenerator;
 using BitbaseGeneratorTest::Exists;
+using BitbaseGeneratorTest::OutcomeCode;
 using BitbaseGeneratorTest::OutputCapture;
 using BitbaseGeneratorTest::ReadFile;
 using BitbaseGeneratorTest::RuleTablebase;
 using BitbaseGeneratorTest::ScopedTablebases;
+using BitbaseGeneratorTest::Sq;
 using ZoraxInterfaces::AbstractJob;
-
-int Sq(const char* name) {
-  return TablebaseTest::SquareOf(name);
-}
 
 // The 2-bit field of "kp_kp.obb" for White to move with its pawn P on files
 // a-d, as the file format defines it.
@@ -44,10 +42,6 @@ int RammedPawnField(const std::string& file, int R, int F, int K, int k, int s) 
   const std::uint64_t offset =
       (4 * ((R >> 3) - 1) + (R & 7)) * 98304ull + (F - 8) * 2048ull + K * 32ull + (k & 31);
   return (static_cast<std::uint8_t>(file.at(offset)) >> (4 * (k >> 5) + 2 * s)) & 3;
-}
-
-int Code(int outcome) {
-  return outcome > 0 ? 3 : outcome < 0 ? 1 : 0;
 }
 
 struct GeneratedFile {
@@ -71,6 +65,19 @@ const GeneratedFile RAMMED_PAWN{"kpp_kp_ram.obb",
                                 &CreateGenerateRammedPawnBitbasesJob,
                                 "Generating rammed pawn bitbases data file",
                                 "endgame king+pawn+pawn vs king+pawn not available"};
+
+// The file that the job generates from the rule tablebases in a directory
+// of its own; the directory then holds that file alone.
+std::string GenerateFromRuleTables(const GeneratedFile& generated) {
+  TablebaseTest::TemporaryDirectory directory;
+  RuleTablebase tables;
+  ScopedTablebases scope(tables);
+  const std::string path = directory.Path() + "/" + generated.name;
+  EXPECT_FALSE(generated.create_job(path)->Run());
+  EXPECT_EQ(BitbaseGeneratorTest::DirectoryEntries(directory.Path()),
+            std::set<std::string>{generated.name});
+  return ReadFile(path);
+}
 
 class BitbaseGenerator : public ::testing::TestWithParam<const GeneratedFile*> {
  protected:
@@ -222,15 +229,8 @@ TEST_P(BitbaseGenerator, KilledGenerationLeavesNoFile) {
 // The finished file has exactly its size and holds the tablebase's outcome
 // at the position's index; entries of positions that cannot occur stay 0.
 TEST(BitbaseGeneratorFiles, TwoPawnsFileHoldsWhiteToMoveOutcomes) {
-  TablebaseTest::TemporaryDirectory directory;
-  RuleTablebase tables;
-  ScopedTablebases scope(tables);
-  const std::string path = directory.Path() + "/kp_kp.obb";
-  EXPECT_FALSE(CreateGenerateTwoPawnsBitbasesJob(path)->Run());
-  EXPECT_EQ(BitbaseGeneratorTest::DirectoryEntries(directory.Path()),
-            std::set<std::string>{"kp_kp.obb"});
-  const std::string file = ReadFile(path);
-  ASSERT_EQ(file.size(), ZoraxBitbases::TWO_PAWNS_FILE_SIZE);
+  const std::string file = GenerateFromRuleTables(TWO_PAWNS);
+  ASSERT_EQ(file.size(), TWO_PAWNS.size);
 
   struct Case {
     const char *P, *Q, *K, *k;
@@ -248,7 +248,8 @@ TEST(BitbaseGeneratorFiles, TwoPawnsFileHoldsWhiteToMoveOutcomes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.P) + c.Q + c.K + c.k);
     const int expected =
-        c.legal ? Code(RuleTablebase::TwoPawnsOutcome(Sq(c.P), Sq(c.Q), Sq(c.K), Sq(c.k))) : 0;
+        c.legal ? OutcomeCode(RuleTablebase::TwoPawnsOutcome(Sq(c.P), Sq(c.Q), Sq(c.K), Sq(c.k)))
+                : 0;
     EXPECT_EQ(TwoPawnsField(file, Sq(c.P), Sq(c.Q), Sq(c.K), Sq(c.k)), expected);
   }
   // The rule gives each outcome to about a third of the positions, and the
@@ -263,13 +264,8 @@ TEST(BitbaseGeneratorFiles, TwoPawnsFileHoldsWhiteToMoveOutcomes) {
 }
 
 TEST(BitbaseGeneratorFiles, RammedPawnFileHoldsBothSidesToMoveInOneByte) {
-  TablebaseTest::TemporaryDirectory directory;
-  RuleTablebase tables;
-  ScopedTablebases scope(tables);
-  const std::string path = directory.Path() + "/kpp_kp_ram.obb";
-  EXPECT_FALSE(CreateGenerateRammedPawnBitbasesJob(path)->Run());
-  const std::string file = ReadFile(path);
-  ASSERT_EQ(file.size(), ZoraxBitbases::RAMMED_PAWN_FILE_SIZE);
+  const std::string file = GenerateFromRuleTables(RAMMED_PAWN);
+  ASSERT_EQ(file.size(), RAMMED_PAWN.size);
 
   struct Case {
     const char *R, *F, *K, *k;
@@ -287,8 +283,9 @@ TEST(BitbaseGeneratorFiles, RammedPawnFileHoldsBothSidesToMoveInOneByte) {
     for (int s = 0; s < 2; ++s) {
       SCOPED_TRACE(std::string(c.R) + c.F + c.K + c.k + (s ? " black" : " white"));
       const int expected =
-          c.legal[s] ? Code(RuleTablebase::RammedPawnOutcome(Sq(c.R), Sq(c.F), Sq(c.K), Sq(c.k), s))
-                     : 0;
+          c.legal[s]
+              ? OutcomeCode(RuleTablebase::RammedPawnOutcome(Sq(c.R), Sq(c.F), Sq(c.K), Sq(c.k), s))
+              : 0;
       EXPECT_EQ(RammedPawnField(file, Sq(c.R), Sq(c.F), Sq(c.K), Sq(c.k), s), expected);
     }
   }

@@ -137,8 +137,12 @@ ScopedBitbaseData::ScopedBitbaseData()
       rammed_pawn(ZoraxBitbases::rammed_pawn_bitbase_data) {}
 
 ScopedBitbaseData::~ScopedBitbaseData() {
-  ZoraxBitbases::two_pawns_bitbase_data = two_pawns;
-  ZoraxBitbases::rammed_pawn_bitbase_data = rammed_pawn;
+  if (ZoraxBitbases::two_pawns_bitbase_data == nullptr) {
+    ZoraxBitbases::two_pawns_bitbase_data = two_pawns;
+  }
+  if (ZoraxBitbases::rammed_pawn_bitbase_data == nullptr) {
+    ZoraxBitbases::rammed_pawn_bitbase_data = rammed_pawn;
+  }
 }
 
 OutputCapture::OutputCapture() {
@@ -262,6 +266,14 @@ std::uint64_t LegalRammedPawnPositions() {
                  !(side == 0 ? PawnAttacks(0, F, k) || PawnAttacks(0, R, k)
                              : PawnAttacks(1, R + 8, K));
   return n;
+}
+
+int Sq(const char* name) {
+  return TablebaseTest::SquareOf(name);
+}
+
+int OutcomeCode(int outcome) {
+  return outcome > 0 ? 3 : outcome < 0 ? 1 : 0;
 }
 
 std::string ReadFile(const std::string& path) {

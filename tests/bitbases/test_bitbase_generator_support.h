@@ -76,8 +76,9 @@ class ScopedTablebases {
   ScopedTablebases& operator=(const ScopedTablebases&) = delete;
 };
 
-// Keeps the loaded bitbase pointers and restores them at destruction (the
-// mappings themselves stay with the loader).
+// Keeps the loaded bitbase pointers and restores a pointer that was cleared
+// meanwhile. A pointer to a file mapped meanwhile is kept: mapping a file
+// unmaps the one before, so the old pointer would no longer be valid.
 class ScopedBitbaseData {
  public:
   ScopedBitbaseData();
@@ -117,6 +118,12 @@ const std::string& RuleBitbaseFile(const std::string& name);
 std::uint64_t LegalSinglePawnPositions();
 std::uint64_t LegalTwoPawnsPositions();
 std::uint64_t LegalRammedPawnPositions();
+
+// Square number of a name such as "e4".
+int Sq(const char* name);
+// The 2-bit outcome code of the bitbase files (3 win, 1 loss, 0 draw) of an
+// outcome's sign.
+int OutcomeCode(int outcome);
 
 std::string ReadFile(const std::string& path);
 bool Exists(const std::string& path);

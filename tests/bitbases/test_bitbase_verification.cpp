@@ -17,20 +17,15 @@
 namespace {
 
 using namespace ZoraxGenerator;
+using BitbaseGeneratorTest::OutcomeCode;
 using BitbaseGeneratorTest::OutputCapture;
 using BitbaseGeneratorTest::ReadFile;
 using BitbaseGeneratorTest::RuleBitbaseFile;
 using BitbaseGeneratorTest::RuleTablebase;
 using BitbaseGeneratorTest::ScopedBitbaseData;
 using BitbaseGeneratorTest::ScopedTablebases;
+using BitbaseGeneratorTest::Sq;
 using ZoraxInterfaces::AbstractJob;
-
-int Sq(const char* name) {
-  return TablebaseTest::SquareOf(name);
-}
-int Code(int outcome) {
-  return outcome > 0 ? 3 : outcome < 0 ? 1 : 0;
-}
 
 struct VerifiedBitbase {
   const char* name;
@@ -79,11 +74,11 @@ const VerifiedBitbase RAMMED_PAWN{"rammed_pawn",
 class BitbaseVerification : public ::testing::Test {
  protected:
   // A file whose field of the first position holds another outcome than
-  // the rule's, mapped. The other fields are the rule file's (whole_file)
-  // or 0.
-  void MapCorrupted(const VerifiedBitbase& b, bool whole_file) {
+  // the rule's (or the code given), mapped. The other fields are the rule
+  // file's (whole_file) or 0.
+  void MapCorrupted(const VerifiedBitbase& b, bool whole_file, int code = -1) {
     const bool two_pawns = &b == &TWO_PAWNS;
-    const int expected = Code(
+    const int expected = OutcomeCode(
         two_pawns ? RuleTablebase::TwoPawnsOutcome(Sq("a2"), Sq("b2"), Sq("a1"), Sq("c1"))
                   : RuleTablebase::RammedPawnOutcome(Sq("b2"), Sq("a2"), Sq("a1"), Sq("c1"), 0));
     std::string bytes = whole_file ? ReadFile(RuleBitbaseFile(b.file))
@@ -94,8 +89,8 @@ class BitbaseVerification : public ::testing::Test {
     if (whole_file) {
       EXPECT_EQ(byte >> b.first_shift & 3, expected);
     }
-    byte = static_cast<std::uint8_t>((byte & ~(3 << b.first_shift)) | (expected == 3 ? 1 : 3)
-                                                                          << b.first_shift);
+    if (code < 0) code = expected == 3 ? 1 : 3;
+    byte = static_cast<std::uint8_t>((byte & ~(3 << b.first_shift)) | code << b.first_shift);
     const std::string path = directory.Path() + "/" + b.file;
     std::ofstream(path, std::ios::binary) << bytes;
     b.map(path);
@@ -227,6 +222,29 @@ TEST_F(BitbaseVerification, FirstBadPositionIsReportedAndEndsTheRun) {
               std::string::npos)
         << log;
   }
+}
+
+// The code 2 is never written: the probe reads it as a draw, so the signs
+// agree with a drawn tablebase position, but the raw outcome from White's
+// view does not.
+TEST_F(BitbaseVerification, TwoPawnsCodeTwoIsAMismatchThoughBothSayDraw) {
+  ScopedTablebases scope(rule_tables);
+  ASSERT_EQ(RuleTablebase::TwoPawnsOutcome(Sq("a2"), Sq("b2"), Sq("a1"), Sq("c1")), 0);
+  MapCorrupted(TWO_PAWNS, false, 2);
+  std::int32_t score = 1;
+  ASSERT_EQ(ZoraxBitbases::ProbeBitbases(
+                TablebaseTest::MakeBoard({{"a1", 6}, {"c1", -6}, {"a2", 1}, {"b2", -1}}, 0), score),
+            0);
+  EXPECT_EQ(score, 0);
+  EXPECT_EQ(ZoraxBitbases::ProbeTwoPawnsBitbase(0, Sq("a1"), Sq("c1"), Sq("a2"), Sq("b2")), 2);
+
+  OutputCapture output;
+  EXPECT_FALSE(CreateVerifyTwoPawnsBitbasesJob()->Run());
+  EXPECT_EQ(output.Console(), "Verifying bitbase 'two_pawns'...failed\n");
+  const std::string log = output.Log();
+  const std::size_t report = log.find("Error in two_pawns bitbase.\nResult mismatch.\n");
+  ASSERT_NE(report, std::string::npos) << log;
+  EXPECT_NE(log.find(std::string(TWO_PAWNS.first_fen) + "\n", report), std::string::npos) << log;
 }
 
 // A handler that goes on sees every position once: the bad ones and the
