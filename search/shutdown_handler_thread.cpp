@@ -1,0 +1,73 @@
+#include "search/shutdown_handler_thread.h"
+
+#include <chrono>
+
+#include "foundation/os_dependent.h"
+#include "search/search.h"
+#include "search/search_info.h"
+
+namespace ZoraxSearch {
+
+bool TimedWaitEvent::WaitFor(int milliseconds) {
+  std::unique_lock<std::mutex> lock(mutex);
+  return condition.wait_for(lock, std::chrono::milliseconds(milliseconds)) ==
+         std::cv_status::no_timeout;
+}
+
+void TimedWaitEvent::WakeOne() {
+  std::lock_guard<std::mutex> lock(mutex);
+  condition.notify_one();
+}
+
+ShutdownHandlerThread::ShutdownHandlerThread(Search& driver, AbstractSearchAlg& algorithm)
+    : driver(&driver),
+      interrupt_handler(std::make_shared<Communication_InterruptHandler_AbstractSearchAlg>()) {
+  algorithm.SetInterruptHandler(interrupt_handler);
+  thread = std::thread([this] { Loop(); });
+}
+
+ShutdownHandlerThread::~ShutdownHandlerThread() {
+  CHECKED_ASSERT(IsShutDown() == true,
+                 "ShutdownHandlerThread has not been called. If this situation arises often, we "
+                 "have to explicitly call the ShutdownHandlerThread to avoid deadlocks");
+  if (thread.joinable()) thread.join();
+}
+
+void ShutdownHandlerThread::Shutdown() {
+  shutdown_flag.store(1, std::memory_order_release);
+  wake_up.WakeOne();
+}
+
+void ShutdownHandlerThread::Loop() {
+  while (!IsShutDown()) {
+    wake_up.WaitFor(POLL_INTERVAL_MS);
+    Check();
+  }
+}
+
+void ShutdownHandlerThread::Check() {
+  std::shared_ptr<SearchInfo> info = driver->GetSearchInfo();
+  const std::int64_t elapsed = info->GetElapsedMilliseconds();
+  try {
+    const SEARCH_KIND kind = info->GetRequest().type;
+    if (kind == SEARCH_KIND::puzzle) {
+      // Puzzle searches read no input.
+      if (elapsed > PUZZLE_TIME_CAP_MS) throw search_aborted_exception{false};
+    } else {
+      driver->GetClient()->PollInput();
+    }
+    // A ponder hit may have turned the search into a normal one meanwhile.
+    const SEARCH_KIND current_kind = driver->GetSearchInfo()->GetRequest().type;
+    if (current_kind == SEARCH_KIND::normal || current_kind == SEARCH_KIND::puzzle) {
+      if (driver->GetTimeManager().ShouldStop(elapsed, SearchTimeManager::Mode::MONITOR))
+        throw search_aborted_exception{false};
+    }
+  } catch (const search_aborted_exception& stop) {
+    // The kind first: the driver finds it set when it learns of the stop.
+    driver->SetInterruptKind(stop.abort ? Search::ABORTED : Search::STOPPED);
+    interrupt_handler->RaiseAbort();
+    Shutdown();
+  }
+}
+
+}  // namespace ZoraxSearch

@@ -1,0 +1,62 @@
+// The monitor of a running search: every 125 ms it lets the user interface
+// execute pending input, asks the time manager whether to stop, and caps
+// puzzle searches at 3000 ms. A stop is recorded in the driver's interrupt
+// kind and then raised in the abort flag that the search nodes poll.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "search/abstract_search_alg.h"
+
+namespace ZoraxSearch {
+
+class Search;
+
+// A wait of at most a given time that a wake-up ends early; it keeps no
+// state, so a wake-up while nobody waits is lost.
+class TimedWaitEvent {
+ public:
+  // Returns whether the wait ended before the deadline.
+  bool WaitFor(int milliseconds);
+  void WakeOne();
+
+ private:
+  std::mutex mutex;
+  std::condition_variable condition;
+};
+
+class ShutdownHandlerThread {
+ public:
+  static constexpr int POLL_INTERVAL_MS = 125;
+  static constexpr std::int64_t PUZZLE_TIME_CAP_MS = 3000;
+
+  // Creates the search's flag block, hands it to the algorithm and starts
+  // the thread.
+  ShutdownHandlerThread(Search& driver, AbstractSearchAlg& algorithm);
+  // Joins the thread; a monitor that was not shut down is a broken invariant.
+  ~ShutdownHandlerThread();
+  ShutdownHandlerThread(const ShutdownHandlerThread&) = delete;
+  ShutdownHandlerThread& operator=(const ShutdownHandlerThread&) = delete;
+
+  // Sets the shutdown flag and wakes the thread.
+  void Shutdown();
+  bool IsShutDown() const { return (shutdown_flag.load(std::memory_order_acquire) & 1) != 0; }
+
+ private:
+  void Loop();
+  // One check; false once the monitor has interrupted the search.
+  void Check();
+
+  Search* driver;
+  std::thread thread;
+  // Bit 0: shut down. Written by the monitor or the main thread.
+  std::atomic<std::uint8_t> shutdown_flag{0};
+  TimedWaitEvent wake_up;
+  std::shared_ptr<Communication_InterruptHandler_AbstractSearchAlg> interrupt_handler;
+};
+
+}  // namespace ZoraxSearch
