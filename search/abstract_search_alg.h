@@ -72,14 +72,14 @@ class AbstractSearchAlg {
   void SetCommunication(std::shared_ptr<Communication_SearchDriver_AbstractSearchAlg> channels) {
     communication = std::move(channels);
   }
-  void SetInterruptHandler(std::shared_ptr<Communication_InterruptHandler_AbstractSearchAlg> flags) {
+  void SetInterruptHandler(
+      std::shared_ptr<Communication_InterruptHandler_AbstractSearchAlg> flags) {
     interrupt_handler = std::move(flags);
   }
 
   // Post a request; the request id (the move) is returned.
   std::uint32_t PostFullWindowSearch(const ScoreWindow& window,
-                                     const ScoreWindow& aspiration_window, Move move,
-                                     int depth);
+                                     const ScoreWindow& aspiration_window, Move move, int depth);
   std::uint32_t PostRefutationSearch(int score, Move move, int depth);
 
   // The driver's settings and game, read when a search starts.

@@ -47,8 +47,7 @@ const char* MessageIdName(std::uint32_t id) {
 }
 
 std::string MessageText(const TaggedMessage& message) {
-  if (message.id > 8)
-    return "TaggedMessage: {invalid id: " + std::to_string(message.id) + "}";
+  if (message.id > 8) return "TaggedMessage: {invalid id: " + std::to_string(message.id) + "}";
   return "TaggedMessage: {id=" + std::to_string(message.id) + " [" + MessageIdName(message.id) +
          "]}";
 }

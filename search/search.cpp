@@ -276,8 +276,7 @@ void Search::IterativeDeepening() {
       const bool normal = info->GetRequest().type == SEARCH_KIND::normal;
       const std::int64_t elapsed = info->GetTimeForTimeManager(0.75f);
       info.reset();
-      if (normal && time_manager.ShouldStop(elapsed, SearchTimeManager::Mode::ITERATION_END))
-        break;
+      if (normal && time_manager.ShouldStop(elapsed, SearchTimeManager::Mode::ITERATION_END)) break;
     }
     // 4. Analysis and pondering wait until a command stops them.
     for (;;) {
@@ -303,11 +302,11 @@ int Search::WaitForFullWindowResult(Move request_id, std::vector<Move>& principa
       delete result;
       return value;
     }
-    if (message.id == ASA_TO_SD::SEARCH_INTERRUPTED ||
-        message.id == ASA_TO_SD::SEARCH_FAILED) {
-      const std::uint32_t id = message.id == ASA_TO_SD::SEARCH_INTERRUPTED
-                                   ? static_cast<SearchInterruptedNotice*>(message.payload)->request_id
-                                   : static_cast<SearchFailedNotice*>(message.payload)->request_id;
+    if (message.id == ASA_TO_SD::SEARCH_INTERRUPTED || message.id == ASA_TO_SD::SEARCH_FAILED) {
+      const std::uint32_t id =
+          message.id == ASA_TO_SD::SEARCH_INTERRUPTED
+              ? static_cast<SearchInterruptedNotice*>(message.payload)->request_id
+              : static_cast<SearchFailedNotice*>(message.payload)->request_id;
       CHECKED_ASSERT(id == request_id, "Should never be reached!");
       Dispatch(message);
       if (message.id == ASA_TO_SD::SEARCH_INTERRUPTED) throw SyncSearchInterrupted();
@@ -329,11 +328,11 @@ bool Search::WaitForRefutationResult(Move request_id, std::vector<Move>& princip
       delete result;
       return refuted;
     }
-    if (message.id == ASA_TO_SD::SEARCH_INTERRUPTED ||
-        message.id == ASA_TO_SD::SEARCH_FAILED) {
-      const std::uint32_t id = message.id == ASA_TO_SD::SEARCH_INTERRUPTED
-                                   ? static_cast<SearchInterruptedNotice*>(message.payload)->request_id
-                                   : static_cast<SearchFailedNotice*>(message.payload)->request_id;
+    if (message.id == ASA_TO_SD::SEARCH_INTERRUPTED || message.id == ASA_TO_SD::SEARCH_FAILED) {
+      const std::uint32_t id =
+          message.id == ASA_TO_SD::SEARCH_INTERRUPTED
+              ? static_cast<SearchInterruptedNotice*>(message.payload)->request_id
+              : static_cast<SearchFailedNotice*>(message.payload)->request_id;
       CHECKED_ASSERT(id == request_id, "Should never be reached!");
       Dispatch(message);
       if (message.id == ASA_TO_SD::SEARCH_INTERRUPTED) throw SyncSearchInterrupted();

@@ -39,9 +39,7 @@ const SearchInfo::SortedRootMove* SearchInfo::Shared::LowerBound(Move move) cons
 
 SearchInfo::SearchInfo(const SearchRequest& request, const UserBoard& game,
                        const RootMoveList& root_moves)
-    : shared(std::make_shared<const Shared>(game, root_moves)),
-      request(request),
-      node_counts{0} {}
+    : shared(std::make_shared<const Shared>(game, root_moves)), request(request), node_counts{0} {}
 
 SearchInfo::SearchInfo(const SearchInfo& other)
     : shared(other.shared),
@@ -72,13 +70,16 @@ std::int64_t SearchInfo::GetElapsedMilliseconds() const {
 }
 
 std::int64_t SearchInfo::GetTimeForTimeManager(float factor) const {
-  const std::int64_t elapsed = GetElapsedMilliseconds();
-  if (ponder_hit_time.set) {
-    const std::int64_t pondered = MillisecondsBetween(shared->Start(), ponder_hit_time);
-    return elapsed -
-           static_cast<std::int64_t>((1.0f - factor) * static_cast<float>(pondered));
-  }
-  if (request.type == SEARCH_KIND::pondering)
+  const std::int64_t ponder_hit =
+      ponder_hit_time.set ? MillisecondsBetween(shared->Start(), ponder_hit_time) : -1;
+  return TimeForTimeManager(GetElapsedMilliseconds(), ponder_hit, request.type, factor);
+}
+
+std::int64_t SearchInfo::TimeForTimeManager(std::int64_t elapsed, std::int64_t ponder_hit,
+                                            SEARCH_KIND kind, float factor) {
+  if (ponder_hit >= 0)
+    return elapsed - static_cast<std::int64_t>((1.0f - factor) * static_cast<float>(ponder_hit));
+  if (kind == SEARCH_KIND::pondering)
     return static_cast<std::int64_t>(static_cast<float>(elapsed) * factor);
   return elapsed;
 }
@@ -172,12 +173,15 @@ std::shared_ptr<SearchInfo> SearchInfoHandle::Snapshot() const {
 }
 
 SearchInfo& SearchInfoHandle::MakePrivate() {
+  // Every change is made on a fresh copy, never in place: a reader may have
+  // dropped its snapshot a moment ago, and a reference count read in passing
+  // does not order its last reads before our writes.
   std::shared_ptr<SearchInfo> copy;
   {
     std::lock_guard<std::mutex> lock(current->mutex);
-    if (current.use_count() > 1) copy = current->Clone();
+    copy = current->Clone();
   }
-  if (copy) current = std::move(copy);
+  current = std::move(copy);
   return *current;
 }
 

@@ -1,7 +1,7 @@
 // The published state of a search. The driver's main thread is the only
 // writer and changes it only through a SearchInfoHandle, which clones the
-// object first whenever someone else holds a reference: a snapshot taken by
-// another thread never changes under it. What never changes during a search
+// object before every change: a snapshot taken by another thread never
+// changes under it. What never changes during a search
 // lives once in SearchInfo::Shared.
 #pragma once
 
@@ -82,6 +82,10 @@ class SearchInfo {
   std::int64_t GetElapsedMilliseconds() const;
   // The elapsed time with the pondering time counted at the factor.
   std::int64_t GetTimeForTimeManager(float factor) const;
+  // The rule behind it: elapsed ms, ms from the start to the ponder hit (-1
+  // for none) and the kind of the request.
+  static std::int64_t TimeForTimeManager(std::int64_t elapsed, std::int64_t ponder_hit,
+                                         SEARCH_KIND kind, float factor);
   int GetScore() const { return score; }
   const SortedRootMove* GetBestMove() const { return best_move; }
   const std::vector<Move>& GetPrincipalVariation() const { return principal_variation; }
@@ -95,9 +99,7 @@ class SearchInfo {
   const TimePoint& GetPonderHitTime() const { return ponder_hit_time; }
   const TimePoint& GetEndTime() const { return end_time; }
   // The root moves whose searches run now, in the order they started.
-  const std::vector<const SortedRootMove*>& GetMovesInProgress() const {
-    return in_progress_list;
-  }
+  const std::vector<const SortedRootMove*>& GetMovesInProgress() const { return in_progress_list; }
 
  protected:
   // Copies every field but the mutex and shares Shared.
@@ -142,9 +144,9 @@ class GameOverSearchInfo : public SearchInfo {
   GameOverSearchInfo(const GameOverSearchInfo& other) = default;
 };
 
-// The driver's shared owner of the current SearchInfo. Every writer takes
-// the object's mutex and clones the object first when the handle is not its
-// only owner. The caller holds the driver's mutex.
+// The driver's shared owner of the current SearchInfo. Every writer clones
+// the object and changes the copy under the copy's mutex, so a snapshot is
+// never changed. The caller holds the driver's mutex.
 class SearchInfoHandle {
  public:
   void Reset(std::shared_ptr<SearchInfo> info) { current = std::move(info); }
@@ -165,7 +167,7 @@ class SearchInfoHandle {
   void PonderHit();
 
  private:
-  // Makes the current object private and returns it; the caller then
+  // Replaces the current object by a copy and returns it; the caller then
   // changes it under its mutex.
   SearchInfo& MakePrivate();
 

@@ -76,9 +76,9 @@ bool SearchTimeManager::IsUnstable() {
     bool result = false;
     if (iteration_count >= 5 && history.size() >= 3) {
       const std::size_t n = history.size();
-      result = Weight(history[n - 1]) + (Weight(history[n - 2]) >> 2) +
-                   (Weight(history[n - 3]) >> 3) >=
-               30;
+      result =
+          Weight(history[n - 1]) + (Weight(history[n - 2]) >> 2) + (Weight(history[n - 3]) >> 3) >=
+          30;
     }
     unstable = result ? 1 : 0;
   }
