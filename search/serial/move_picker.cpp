@@ -8,8 +8,8 @@
 
 namespace ZoraxSearch {
 
-using ZoraxEvaluation::PositionType;
 using Zorax2::HistoryTable;
+using ZoraxEvaluation::PositionType;
 
 namespace {
 
@@ -121,8 +121,7 @@ int MovePicker::Next(Move* list, Move*& list_end, Move*& range_begin, Move*& ran
       }
     }
     // 4. Good tactical moves first, sorted.
-    Move* good_end =
-        std::partition(list, tactical, [](Move m) { return OrderKey(m) >= 350; });
+    Move* good_end = std::partition(list, tactical, [](Move m) { return OrderKey(m) >= 350; });
     SortMovesByScore(list, good_end);
     front_end = good_end;
     tactical_end = tactical;

@@ -45,8 +45,9 @@ class MovePicker {
   // result is LAST or LAST_SORTED; a range may be empty. mode -1 sorts every
   // group in the first call. Killers equal to the hash move are ignored.
   int Next(Move* list_begin, Move*& list_end, Move*& range_begin, Move*& range_end, int bound,
-           Move hash_move, int mode, Move killer1, Move killer2, const Zorax2::HistoryTable& history,
-           ZoraxEvaluation::PositionType type, const BOARD& board);
+           Move hash_move, int mode, Move killer1, Move killer2,
+           const Zorax2::HistoryTable& history, ZoraxEvaluation::PositionType type,
+           const BOARD& board);
 
   // Keys every move in one pass for the shallow nodes; the hash move is
   // swapped to the last place and the list shortened. The caller picks the

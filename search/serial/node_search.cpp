@@ -27,9 +27,8 @@ namespace {
 
 constexpr int MAX_PLY = 78;
 // Node flags that keep a node from null move, reduction and futility.
-constexpr unsigned SPECIAL_NODE_FLAGS =
-    ONLY_ONE_POSSIBLE_MOVE | MATE_THREAT | QUEEN_ATTACKED_TRUE | TRACKED_THREAT |
-    REPEATED_QUEEN_CHECKS;
+constexpr unsigned SPECIAL_NODE_FLAGS = ONLY_ONE_POSSIBLE_MOVE | MATE_THREAT | QUEEN_ATTACKED_TRUE |
+                                        TRACKED_THREAT | REPEATED_QUEEN_CHECKS;
 
 int Answer(int value, int a) {
   return value >= a ? a : a - 1;
@@ -218,8 +217,8 @@ int SerialSearchState::MoveExtension(Move m, int p, int s, unsigned flags, unsig
   else if (checks != 0)
     extension += 3 * s + 3;
   const Move previous = path_moves[p - 1];
-  if (!(flags & NO_RECAPTURE_EXTENSION) && p > 0 && previous != 0 && MoveTo(m) == MoveTo(previous) &&
-      CapturedPiece(m) != 0 && CapturedPiece(previous) != 0 &&
+  if (!(flags & NO_RECAPTURE_EXTENSION) && p > 0 && previous != 0 &&
+      MoveTo(m) == MoveTo(previous) && CapturedPiece(m) != 0 && CapturedPiece(previous) != 0 &&
       serial_coarse_value[CapturedPiece(m)] == serial_coarse_value[CapturedPiece(previous)])
     extension += 4 * s + 2;
   const int to = MoveTo(m);
@@ -232,7 +231,8 @@ int SerialSearchState::MoveExtension(Move m, int p, int s, unsigned flags, unsig
     if (RelativeRank(to, side) == 6) {
       extension += endgame ? (s ? 25 : 15) : 3 * s + 3;
     } else if (RelativeRank(to, side) == 5 && CapturedPiece(m) == 0) {
-      const SquareSet ahead = board_tables.ray[(side == WHITE ? int(DIR_NORTH) : int(DIR_SOUTH)) - 1][to];
+      const SquareSet ahead =
+          board_tables.ray[(side == WHITE ? int(DIR_NORTH) : int(DIR_SOUTH)) - 1][to];
       if ((ahead & board.sides[side ^ 1].pawns) == 0) extension += endgame ? (s ? 15 : 8) : s + 1;
     }
   }
@@ -280,8 +280,7 @@ int SerialSearchState::Cutoff(Move m, int a, int depth, PositionType type, unsig
   return a;
 }
 
-int SerialSearchState::NodeSearch(Move* list, int a, int D, int w, PositionType t,
-                                  unsigned flags) {
+int SerialSearchState::NodeSearch(Move* list, int a, int D, int w, PositionType t, unsigned flags) {
   const int p = board.ply;
   // 1.
   if (p >= MAX_PLY) return a - 1;
@@ -394,8 +393,8 @@ int SerialSearchState::NodeSearch(Move* list, int a, int D, int w, PositionType 
       Move move = 0;
       PositionType child_type;
       unsigned child_flags;
-      const int probe = table->Probe(board.KeyAfterMove(*m), p + 1, D - 64, 1 - a, move,
-                                     child_type, child_flags);
+      const int probe =
+          table->Probe(board.KeyAfterMove(*m), p + 1, D - 64, 1 - a, move, child_type, child_flags);
       if (probe == TRANSPOSITION_TABLE::BELOW_BOUND) {
         principal_variations[p][0] = *m;
         principal_variations[p][1] = 0;
@@ -507,9 +506,9 @@ int SerialSearchState::NodeSearch(Move* list, int a, int D, int w, PositionType 
     // e.
     if (CheckBits(m) == 0 && D >= 192 && !(flags & NO_LATE_MOVE_REDUCTION) && count >= 3 &&
         !(node_flags & SPECIAL_NODE_FLAGS) && !in_check) {
-      const int r =
-          (D >= 320 && !IsTactical(m) && count >= 7 && stored != 0 && IsTactical(stored)) ? 320
-                                                                                           : 128;
+      const int r = (D >= 320 && !IsTactical(m) && count >= 7 && stored != 0 && IsTactical(stored))
+                        ? 320
+                        : 128;
       e -= r;
       reduction += r;
     }

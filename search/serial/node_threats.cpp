@@ -93,7 +93,8 @@ int SerialSearchState::TrackThreat(int p) {
     const int pinned_king = board.sides[s ^ 1].king_square;
     if (s == c) {
       // 3a. The pinned side made m1.
-      if (MovingPiece(m1) == KING || to == y || (board_tables.between[pinned_king][y] & SquareBit(to)))
+      if (MovingPiece(m1) == KING || to == y ||
+          (board_tables.between[pinned_king][y] & SquareBit(to)))
         return -2;
       record = previous;
       return 0;
@@ -133,17 +134,15 @@ int SerialSearchState::TrackThreat(int p) {
     } else {
       const SideSet& own = board.sides[c];
       const int enemy_king = board.sides[c ^ 1].king_square;
-      const SquareSet candidates = (own.bishops | own.rooks | own.queens) &
-                                   board_tables.queen_lines[enemy_king] &
-                                   board_tables.queen_lines[to] &
-                                   board_tables.queen_lines[MoveFrom(m2)];
+      const SquareSet candidates =
+          (own.bishops | own.rooks | own.queens) & board_tables.queen_lines[enemy_king] &
+          board_tables.queen_lines[to] & board_tables.queen_lines[MoveFrom(m2)];
       if (candidates == 0) return -3;
       if (!ZoraxBasic::MoreThanOne(candidates)) {
         k = LowestSquare(candidates);
       } else {
         const int direction = board_tables.direction[enemy_king][to];
-        const SquareSet found =
-            direction == 0 ? 0 : board.RayAttackers(to, direction) & own.all;
+        const SquareSet found = direction == 0 ? 0 : board.RayAttackers(to, direction) & own.all;
         if (found == 0) return -3;
         k = LowestSquare(found);
       }

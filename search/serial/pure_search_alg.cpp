@@ -13,8 +13,7 @@ bool PureSearchAlg::TestRefutation(int test_value, Move move, int depth,
     principal_variation.push_back(move);
     return true;
   }
-  const int bound =
-      NextTestValue(test_value, GetContempt(), GetTestValueMargin(test_value, depth));
+  const int bound = NextTestValue(test_value, GetContempt(), GetTestValueMargin(test_value, depth));
   return !ReachesBound(bound, move, depth, principal_variation);
 }
 

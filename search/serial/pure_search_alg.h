@@ -39,8 +39,8 @@ class PureSearchAlg {
                                                   const RootMoveList& root_moves) = 0;
   // The value of the root move, classified against the outer window.
   virtual std::int32_t SearchFullWindow(const ScoreWindow& window,
-                                        const ScoreWindow& aspiration_window, Move move,
-                                        int depth, std::vector<Move>& principal_variation) = 0;
+                                        const ScoreWindow& aspiration_window, Move move, int depth,
+                                        std::vector<Move>& principal_variation) = 0;
   // FAIL_HIGH_VALUE when the move passes the bound, else FAIL_LOW_VALUE.
   virtual std::int32_t SearchNullWindow(int bound, Move move, int depth,
                                         std::vector<Move>& principal_variation) = 0;

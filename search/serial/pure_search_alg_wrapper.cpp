@@ -44,9 +44,8 @@ void PureSearchAlgWrapper::RequestHandlerThread::Run() {
         std::unique_ptr<RefutationSearchRequest> request(
             static_cast<RefutationSearchRequest*>(message.payload));
         request_id = request->request_id;
-        const bool refuted =
-            algorithm.TestRefutation(request->score, request->move, request->depth,
-                                     principal_variation);
+        const bool refuted = algorithm.TestRefutation(request->score, request->move, request->depth,
+                                                      principal_variation);
         channels->to_driver.Post(
             ASA_TO_SD::REFUTATION_SEARCH_FINISHED,
             new RefutationSearchResult{request_id, refuted, principal_variation});
@@ -56,11 +55,10 @@ void PureSearchAlgWrapper::RequestHandlerThread::Run() {
             static_cast<FullWindowSearchRequest*>(message.payload));
         request_id = request->request_id;
         const std::int32_t value =
-            algorithm.SearchFullWindow(request->window, request->aspiration_window,
-                                       request->move, request->depth, principal_variation);
-        channels->to_driver.Post(
-            ASA_TO_SD::STANDARD_SEARCH_FINISHED,
-            new StandardSearchResult{request_id, value, principal_variation});
+            algorithm.SearchFullWindow(request->window, request->aspiration_window, request->move,
+                                       request->depth, principal_variation);
+        channels->to_driver.Post(ASA_TO_SD::STANDARD_SEARCH_FINISHED,
+                                 new StandardSearchResult{request_id, value, principal_variation});
       }
     } catch (const PureSearchAlg::SearchInterrupted&) {
       // 5.

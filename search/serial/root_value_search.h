@@ -32,8 +32,8 @@ int HomeInOnRootValue(int lower, int upper, int s, int depth, int contempt, Reac
   for (;;) {
     // 2a. A narrow window on one side of the draw score.
     const int gap = std::abs(lower - upper);
-    if (gap <= 20 && ((lower > contempt + 1 && upper <= 31766) ||
-                      (lower > -31767 && upper < contempt - 1)))
+    if (gap <= 20 &&
+        ((lower > contempt + 1 && upper <= 31766) || (lower > -31767 && upper < contempt - 1)))
       return std::max((lower + upper) / 2, lower);
     // 2b.
     int delta = step < 1 ? 1 : std::min(std::max(gap / 4, 1), step);

@@ -12,12 +12,12 @@
 
 namespace ZoraxSearch {
 
+using Zorax2::TRANSPOSITION_TABLE;
 using ZoraxEvaluation::ClassifyPosition;
 using ZoraxEvaluation::EVALUATION_HASH_TABLE;
 using ZoraxEvaluation::PAWN_HASH_TABLE;
 using ZoraxEvaluation::PositionType;
 using ZoraxEvaluation::ptInvalid;
-using Zorax2::TRANSPOSITION_TABLE;
 
 namespace {
 
@@ -76,14 +76,14 @@ void SEARCH::RegisterHashtables(HashtableScope& scope, std::uint64_t budget_byte
   scope.Declare(ZoraxTexts::ZORAX2_TRANSPOSITION_TABLE_PATH,
                 HashtableDeclaration(MINIMUM_TABLE_BYTES, budget_bytes, budget_bytes),
                 &MakeTable<TRANSPOSITION_TABLE>);
-  scope.Declare(ZoraxTexts::PAWN_CACHE_PATH,
-                HashtableDeclaration(CACHE_MINIMUM_BYTES, CACHE_PREFERRED_BYTES,
-                                     CACHE_MAXIMUM_BYTES),
-                &MakeTable<PAWN_HASH_TABLE>);
-  scope.Declare(ZoraxTexts::EVALUATION_CACHE_PATH,
-                HashtableDeclaration(CACHE_MINIMUM_BYTES, CACHE_PREFERRED_BYTES,
-                                     CACHE_MAXIMUM_BYTES),
-                &MakeTable<EVALUATION_HASH_TABLE>);
+  scope.Declare(
+      ZoraxTexts::PAWN_CACHE_PATH,
+      HashtableDeclaration(CACHE_MINIMUM_BYTES, CACHE_PREFERRED_BYTES, CACHE_MAXIMUM_BYTES),
+      &MakeTable<PAWN_HASH_TABLE>);
+  scope.Declare(
+      ZoraxTexts::EVALUATION_CACHE_PATH,
+      HashtableDeclaration(CACHE_MINIMUM_BYTES, CACHE_PREFERRED_BYTES, CACHE_MAXIMUM_BYTES),
+      &MakeTable<EVALUATION_HASH_TABLE>);
 }
 
 void SEARCH::FetchHashtables(HashtableScope& scope) {
@@ -113,7 +113,8 @@ std::shared_ptr<SearchInfo> SEARCH::StartSearch(const SearchRequest& request,
   RootMoveList list;
   list.BuildRootMoves(game);
   root_moves.clear();
-  for (std::size_t i = 0; i < list.size(); ++i) root_moves.push_back(RootMoveRecord{list[i].move, {}});
+  for (std::size_t i = 0; i < list.size(); ++i)
+    root_moves.push_back(RootMoveRecord{list[i].move, {}});
   // 5.
   return std::make_shared<SearchSerialSearchInfo>(request, search_game, driver_root_moves);
 }
@@ -152,13 +153,11 @@ std::int32_t SEARCH::SearchNullWindow(int bound, Move move, int depth,
   return at_most_bound ? FAIL_LOW_VALUE : FAIL_HIGH_VALUE;
 }
 
-bool SEARCH::ReachesBound(int bound, Move move, int depth,
-                          std::vector<Move>& principal_variation) {
+bool SEARCH::ReachesBound(int bound, Move move, int depth, std::vector<Move>& principal_variation) {
   return SearchNullWindow(bound - 1, move, depth, principal_variation) == FAIL_HIGH_VALUE;
 }
 
-int SEARCH::SearchRootChild(RootMoveRecord& record, PositionType type, int depth,
-                            int child_bound) {
+int SEARCH::SearchRootChild(RootMoveRecord& record, PositionType type, int depth, int child_bound) {
   Zorax2::SerialSearchState& s = *state;
   // 1.
   SeedPrincipalVariation(record.principal_variation);
@@ -167,7 +166,8 @@ int SEARCH::SearchRootChild(RootMoveRecord& record, PositionType type, int depth
   s.board.MakeMove(record.move);
   int r;
   try {
-    r = s.NodeSearch(s.move_buffer, child_bound, 64 * depth - 64, 0, type, Zorax2::ROOT_CHILD_FLAGS);
+    r = s.NodeSearch(s.move_buffer, child_bound, 64 * depth - 64, 0, type,
+                     Zorax2::ROOT_CHILD_FLAGS);
   } catch (...) {
     // The interrupted path leaves the board: the next request starts at the root.
     s.board = root;

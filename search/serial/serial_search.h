@@ -71,8 +71,7 @@ class SEARCH : public PureSearchAlg {
   // Prepares the state for one request on the calling thread.
   void BeginRequest(int depth, bool full_window);
   // true when the move's value is at most b.
-  bool TestRootMove(RootMoveRecord& record, ZoraxEvaluation::PositionType type, int b,
-                    int depth);
+  bool TestRootMove(RootMoveRecord& record, ZoraxEvaluation::PositionType type, int b, int depth);
   // The move's value within [lower, upper], starting the tests at s.
   int SearchRootMove(RootMoveRecord& record, ZoraxEvaluation::PositionType type, int depth,
                      int lower, int upper, int s);

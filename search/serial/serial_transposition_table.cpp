@@ -64,8 +64,8 @@ std::string TRANSPOSITION_TABLE::Name() const {
   return ZoraxTexts::ZORAX2_TRANSPOSITION_TABLE_NAME;
 }
 
-TRANSPOSITION_TABLE::ProbeAnswer TRANSPOSITION_TABLE::Probe(std::uint64_t key, int ply,
-                                                            int depth, int bound, Move& move,
+TRANSPOSITION_TABLE::ProbeAnswer TRANSPOSITION_TABLE::Probe(std::uint64_t key, int ply, int depth,
+                                                            int bound, Move& move,
                                                             ZoraxEvaluation::PositionType& type,
                                                             unsigned& flags) const {
   // 1.
@@ -124,8 +124,8 @@ TranspositionEntry TRANSPOSITION_TABLE::MakeEntry(std::uint64_t key, Move move,
   e.lower_depth = NO_DEPTH;
   e.upper_depth = NO_DEPTH;
   e.packed = (std::uint64_t(move) & TTBits::MOVE_MASK) | TTBits::LOWER_BOUND |
-             std::uint64_t(type) << TTBits::TYPE_SHIFT | std::uint64_t(flags)
-                                                             << TTBits::FLAGS_SHIFT;
+             std::uint64_t(type) << TTBits::TYPE_SHIFT |
+             std::uint64_t(flags) << TTBits::FLAGS_SHIFT;
   return e;
 }
 

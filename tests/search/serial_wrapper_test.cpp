@@ -137,8 +137,8 @@ TEST(PureSearchAlgWrapper, RefutationOfTheMateInOneNeedsNoSearch) {
 }
 
 TEST(PureSearchAlg, RefutationBoundsFollowTheMateParity) {
-  const std::pair<int, int> cases[] = {
-      {31766, 31767}, {31767, 31768}, {31768, 31770}, {-31768, -31767}, {-31770, -31768}, {0, 1}};
+  const std::pair<int, int> cases[] = {{31766, 31767},   {31767, 31768},   {31768, 31770},
+                                       {-31768, -31767}, {-31770, -31768}, {0, 1}};
   for (const auto& [test_value, bound] : cases) {
     ScriptedAlgorithm algorithm;
     std::vector<Move> line;
@@ -186,9 +186,8 @@ TEST_F(SerialAlphaBeta, NullWindowAndRefutationAnswersAroundAnExactValue) {
     // Refuted exactly when the value is at most the test value.
     EXPECT_TRUE(search.TestRefutation(contempt, capture, 2, line));
     EXPECT_FALSE(search.TestRefutation(contempt - 1, capture, 2, line));
-    EXPECT_EQ(ClassifyAgainstWindow(search.SearchFullWindow({-100, 100}, {-50, 50}, capture, 2,
-                                                            line),
-                                    {-100, 100}),
+    EXPECT_EQ(ClassifyAgainstWindow(
+                  search.SearchFullWindow({-100, 100}, {-50, 50}, capture, 2, line), {-100, 100}),
               contempt);
   }
 }
@@ -211,7 +210,8 @@ TEST_F(SerialAlphaBeta, InterruptedRequestLeavesTheBoardAtTheRoot) {
   EXPECT_EQ(alpha_beta.GetState().board.Key(), f.game.CurrentBoard().Key());
   EXPECT_EQ(alpha_beta.GetState().board.ply, 0);
 
-  f.wrapper.SetInterruptHandler(std::make_shared<Communication_InterruptHandler_AbstractSearchAlg>());
+  f.wrapper.SetInterruptHandler(
+      std::make_shared<Communication_InterruptHandler_AbstractSearchAlg>());
   f.wrapper.PostFullWindowSearch(full, full, f.RootMove("Qxf7#"), 1);
   answer = f.Answer();
   ASSERT_EQ(answer.id, ASA_TO_SD::STANDARD_SEARCH_FINISHED);
@@ -228,7 +228,8 @@ TEST(MinimaxSearchAlg, InterruptedRequestLeavesTheBoardAtTheRoot) {
   ASSERT_EQ(answer.id, ASA_TO_SD::SEARCH_INTERRUPTED);
   DestroyPayload(answer);
 
-  f.wrapper.SetInterruptHandler(std::make_shared<Communication_InterruptHandler_AbstractSearchAlg>());
+  f.wrapper.SetInterruptHandler(
+      std::make_shared<Communication_InterruptHandler_AbstractSearchAlg>());
   f.wrapper.PostFullWindowSearch({-32767, 32767}, window, f.RootMove("Qxf7#"), 1);
   answer = f.Answer();
   ASSERT_EQ(answer.id, ASA_TO_SD::STANDARD_SEARCH_FINISHED);
