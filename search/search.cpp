@@ -196,6 +196,10 @@ void Search::IterativeDeepening() {
           ScoreWindow{std::max(score - delta, -FULL_SCORE), std::min(score + delta, FULL_SCORE)},
           first, depth);
       score = WaitForFullWindowResult(first, principal_variation);
+      // Answers outside the full window stand for its ends: the score is
+      // passed on as a 16-bit test value.
+      if (score == FAIL_LOW_VALUE) score = -FULL_SCORE;
+      if (score == FAIL_HIGH_VALUE) score = FULL_SCORE;
       DrainReplies();
       // 3.6
       {

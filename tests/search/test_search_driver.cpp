@@ -159,6 +159,17 @@ TEST_F(DriverFixture, CandidateFailingHighBecomesBestWithTopScore) {
   EXPECT_EQ(info->GetScore(), 32767);
 }
 
+TEST_F(DriverFixture, FirstMoveOutsideTheFullWindowScoresItsEnd) {
+  algorithm->value = [](Move, int) { return -40000; };
+  driver->StartSearch(Request(SEARCH_KIND::normal, 1), game, &client);
+  EXPECT_EQ(driver->GetSearchInfo()->GetScore(), -32767);
+  for (const auto& r : algorithm->Requests()) {
+    if (r.refutation) {
+      EXPECT_EQ(r.score, -32767);
+    }
+  }
+}
+
 TEST_F(DriverFixture, SingleLegalMoveSearchesOnlyThatMove) {
   UserBoard check("4k3/8/8/8/8/8/6q1/7K w - - 0 1");
   driver->StartSearch(Request(SEARCH_KIND::normal, 3), check, &client);
