@@ -324,6 +324,12 @@ inline const std::string SETTINGS_WRITE_FILE = "could not write file: ";
 inline const std::string SETTINGS_PARSE_NEW_VALUE = "could not parse new value: ";
 inline const std::string SETTINGS_SEPARATOR_MISSING = "separator missing ('=')";
 inline const std::string SETTINGS_UNKNOWN_VARIABLE = "unknown variable: ";
+inline const std::string SETTINGS_PARSE_ERROR_IN_LINE = "Parse error in line #";
+inline const std::string SETTINGS_EXPECTED_VARIABLE = "Expected variable: ";
+inline const std::string SETTINGS_RECEIVED_VARIABLE = ";\nReceived variable: ";
+inline const std::string SETTINGS_MISSING_VARIABLE = "Warning: Initialized missing variable <";
+inline const std::string SETTINGS_MISSING_VARIABLE_DEFAULT = "> with default value ('";
+inline const std::string SETTINGS_MISSING_VARIABLE_END = "')\n";
 
 // Personality presets and player names
 inline const std::string PERSONALITY_BRUMEX = "Brumex";

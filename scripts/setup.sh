@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ make googletest libgtest-dev libtbb-dev libboost-dev
-          libboost-thread-dev libboost-system-dev)
+          libboost-thread-dev libboost-system-dev python3)
 
 missing=()
 for p in "${packages[@]}"; do
