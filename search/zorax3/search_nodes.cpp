@@ -1,10 +1,5 @@
 #include "search/zorax3/search_nodes.h"
 
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/partitioner.h>
-#include <tbb/task_group.h>
-
 #include <atomic>
 #include <optional>
 
@@ -13,6 +8,7 @@
 #include "evaluation/position_type.h"
 #include "foundation/os_dependent.h"
 #include "search/zorax3/move_ordering.h"
+#include "search/zorax3/parallel_split.h"
 #include "search/zorax3/search_flags.h"
 #include "search/zorax3/transposition_table.h"
 #include "search/zorax3/zorax3_search_alg.h"
@@ -457,58 +453,41 @@ Result FullWidthNode<Parallel>::Split(Move* current, Move* end) {
   // 2.
   const int n = static_cast<int>(end - current);
   if (n == 0) return FailLow();
-  // 3. Any thread of the arena may search the remaining moves; each takes
-  // the next one by the shared counter.
-  std::atomic<int> next_move{0};
-  std::atomic<Move> cutoff_move{INVALID};
-  tbb::task_group_context group;
+  // 3. Any thread of the arena may search the remaining moves.
   const NodeView view = View();
   const std::uint64_t splitting_worker = worker.worker_id;
   const std::uint64_t split_key = board.Key();
   const int searched_before = searched;
   SearchWideState& wide = *context.search_wide_state;
-  tbb::parallel_for(
-      tbb::blocked_range<int>(0, n, 1),
-      [&](const tbb::blocked_range<int>& range) {
-        for (int k = range.end() - range.begin(); k > 0; --k) {
-          // 1.
-          WorkerState& thread_worker = wide.GetCurrentWorkerState();
-          // 2. The node's own board only on the splitting thread while it
-          // still stands at the split; else a copy rebuilt from the root.
-          BOARD* use = &board;
-          std::optional<BOARD> copy;
-          bool own = false;
-          if (thread_worker.worker_id == splitting_worker) {
-            own = board.Key() == split_key;
-            ++(own ? thread_worker.statistics.keys_do_not_match.no
-                   : thread_worker.statistics.keys_do_not_match.yes);
-          }
-          if (!own) {
-            ++thread_worker.statistics.stolen_tasks_counter;
-            copy.emplace(wide.GetRootSearch().RootPosition());
-            ReplayPath(view.node, *copy);
-            use = &*copy;
-          }
-          // 3.
-          const int i = next_move.fetch_add(1);
-          const Move m = current[i] & MOVE_BITS;
-          // 4.
-          const int score =
-              SearchChild(view, m, i + searched_before, 0, *use, thread_worker, context);
-          // 5. The first refutation cancels the rest and is recorded once.
-          if (score >= view.bound) {
-            if (group.cancel_group_execution()) cutoff_move.store(m);
-            return;
-          }
-        }
-      },
-      tbb::auto_partitioner(), group);
+  const SplitOutcome outcome = ParallelSplit(n, [&](int i) {
+    // 1.
+    WorkerState& thread_worker = wide.GetCurrentWorkerState();
+    // 2. The node's own board only on the splitting thread while it still
+    // stands at the split; else a copy rebuilt from the root position.
+    BOARD* use = &board;
+    std::optional<BOARD> copy;
+    bool own = false;
+    if (thread_worker.worker_id == splitting_worker) {
+      own = board.Key() == split_key;
+      ++(own ? thread_worker.statistics.keys_do_not_match.no
+             : thread_worker.statistics.keys_do_not_match.yes);
+    }
+    if (!own) {
+      ++thread_worker.statistics.stolen_tasks_counter;
+      copy.emplace(wide.GetRootSearch().RootPosition());
+      ReplayPath(view.node, *copy);
+      use = &*copy;
+    }
+    // 3.-5.
+    const Move m = current[i] & MOVE_BITS;
+    return SearchChild(view, m, i + searched_before, 0, *use, thread_worker, context) >= view.bound;
+  });
   // 4.
-  const Move cutoff = cutoff_move.load();
+  const Move cutoff = outcome.cutoff >= 0 ? current[outcome.cutoff] & MOVE_BITS : INVALID;
   if (first_move_searched == INVALID)
     first_move_searched = cutoff != INVALID ? cutoff : (*current & MOVE_BITS);
   // 5.
-  if (cutoff == INVALID && group.is_group_execution_cancelled()) throw SearchTreeBecameIrrelevant();
+  if (cutoff == INVALID && outcome.cancelled) throw SearchTreeBecameIrrelevant();
   if (cutoff != INVALID) return FailHigh(cutoff);
   return FailLow();
 }

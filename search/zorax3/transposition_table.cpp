@@ -275,11 +275,11 @@ bool TranspositionTable::Resize(std::uint64_t bytes) {
   // 2.
   std::unique_ptr<TranspositionBucket[]> fresh(new (std::nothrow) TranspositionBucket[count]);
   if (!fresh) return false;
-  // 3.
+  // 3. Zeroing every bucket clears it.
   for (std::uint64_t i = 0; i < count; ++i) fresh[i].Zero();
   buckets = std::move(fresh);
   mask = count - 1;
-  Clear();
+  age = 0;
   return true;
 }
 

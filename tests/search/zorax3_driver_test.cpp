@@ -79,6 +79,9 @@ TEST(Zorax3Driver, RegistersAndFetchesItsThreeTables) {
 }
 
 TEST(Zorax3Driver, AFactoryThatCannotGrowKeepsTheSmallestTable) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "AddressSanitizer aborts on a failed allocation";
+#endif
   HashtableController controller;
   HashtableScope scope(controller, "/engine#1");
   Zorax3SearchAlgDriver driver;
