@@ -79,8 +79,8 @@ TEST(Zorax3Driver, RegistersAndFetchesItsThreeTables) {
 }
 
 TEST(Zorax3Driver, AFactoryThatCannotGrowKeepsTheSmallestTable) {
-#ifdef __SANITIZE_ADDRESS__
-  GTEST_SKIP() << "AddressSanitizer aborts on a failed allocation";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "the sanitizers abort on a failed allocation";
 #endif
   HashtableController controller;
   HashtableScope scope(controller, "/engine#1");
