@@ -12,8 +12,28 @@
 
 #include <atomic>
 
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void* address);
+extern "C" void __tsan_release(void* address);
+#endif
+
 namespace ZoraxSearch {
 namespace Zorax3Search {
+
+// oneTBB hands tasks between threads inside its (uninstrumented) library;
+// these tell ThreadSanitizer about the order it guarantees: what the
+// splitting thread wrote before the split is seen by every iteration, and
+// what an iteration wrote is seen after the split.
+inline void AnnounceHandOver([[maybe_unused]] void* address) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_release(address);
+#endif
+}
+inline void TakeOver([[maybe_unused]] void* address) {
+#if defined(__SANITIZE_THREAD__)
+  __tsan_acquire(address);
+#endif
+}
 
 struct SplitOutcome {
   // The index that cancelled the group, or -1.
@@ -34,19 +54,32 @@ SplitOutcome ParallelSplit(int n, Search&& search) {
   std::atomic<int> next_index{0};
   std::atomic<int> cutoff{-1};
   tbb::task_group_context group;
+  int joined = 0;
+  AnnounceHandOver(&group);
   tbb::parallel_for(
       tbb::blocked_range<int>(0, n, 1),
       [&](const tbb::blocked_range<int>& range) {
+        TakeOver(&group);
         for (int k = range.end() - range.begin(); k > 0; --k) {
           const int i = next_index.fetch_add(1);
-          if (search(i)) {
+          bool refuted = false;
+          try {
+            refuted = search(i);
+          } catch (...) {
+            AnnounceHandOver(&joined);
+            throw;
+          }
+          if (refuted) {
             // Only the call that actually cancels records its index.
             if (group.cancel_group_execution()) cutoff.store(i);
+            AnnounceHandOver(&joined);
             return;
           }
         }
+        AnnounceHandOver(&joined);
       },
       tbb::auto_partitioner(), group);
+  TakeOver(&joined);
   outcome.cutoff = cutoff.load();
   outcome.cancelled = group.is_group_execution_cancelled();
   return outcome;
