@@ -1,10 +1,11 @@
 #include "foundation/logfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <boost/interprocess/exceptions.hpp>
-#include <boost/interprocess/sync/file_lock.hpp>
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -14,28 +15,37 @@
 
 // The open log file: the stream, and the exclusive lock held on a second
 // descriptor of the same file.
+//
+// The lock is an flock lock, which belongs to the open file description of
+// that descriptor: it holds until this descriptor is closed, however many
+// other descriptors of the file the process opens and closes meanwhile (a
+// POSIX record lock would be dropped by the first such close).
 class Logfile::FileHandle {
  public:
-  FileHandle(std::unique_ptr<std::ofstream> stream, boost::interprocess::file_lock lock)
-      : stream(std::move(stream)), lock(std::move(lock)) {}
+  FileHandle(std::unique_ptr<std::ofstream> stream, int lock_descriptor)
+      : stream(std::move(stream)), lock_descriptor(lock_descriptor) {}
 
-  // Closes the stream (writing out what it holds), releases the lock and
-  // closes the lock's descriptor, in this order.
+  // Closes the stream (writing out what it holds), then the lock's
+  // descriptor, which releases the lock.
   ~FileHandle() {
     stream->close();
-    try {
-      lock.unlock();
-    } catch (const boost::interprocess::interprocess_exception&) {
-      // The descriptor is closed below, which releases the lock as well.
-    }
-    boost::interprocess::file_lock().swap(lock);
+    ::close(lock_descriptor);
   }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
 
   std::ofstream& Stream() { return *stream; }
 
+  // Whether the status names the file this handle holds.
+  bool IsFile(const struct stat& status) const {
+    struct stat own {};
+    return ::fstat(lock_descriptor, &own) == 0 && own.st_dev == status.st_dev &&
+           own.st_ino == status.st_ino;
+  }
+
  private:
   std::unique_ptr<std::ofstream> stream;
-  boost::interprocess::file_lock lock;
+  int lock_descriptor;
 };
 
 Logfile::Logfile(bool buffer_until_open) : buffer_until_open(buffer_until_open) {}
@@ -59,47 +69,53 @@ void Logfile::WriteHeader(std::ostream& out) {
 }
 
 void Logfile::Open(const std::string& path) {
-  // 1. Close the open file.
-  if (file) {
-    file->Stream().flush();
-    buffer.reset();
-    file.reset();
-  }
+  // 1. The file that is open already stays as it is.
+  struct stat status {};
+  if (file && ::stat(path.c_str(), &status) == 0 && file->IsFile(status)) return;
 
   // 2. Open the stream without emptying the file: a file that another
   // process holds must keep its content. It is emptied once the lock is ours.
   auto stream = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::app);
   if (!stream->good()) throw CouldNotOpenFileException("Could not open '" + path + "'");
 
-  // 3.-6. Take the exclusive lock on a second descriptor without waiting.
-  boost::interprocess::file_lock lock;
-  try {
-    boost::interprocess::file_lock attempt(path.c_str());
-    if (!attempt.try_lock()) {
+  // 3. Take the exclusive lock on a descriptor of its own, without waiting.
+  const int lock_descriptor = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (lock_descriptor < 0) {
+    const std::string reason = std::strerror(errno);
+    std::cerr << "Internal error while creating logfile: " << reason << "\n";
+    throw FileLockedException("Could not get a lock for the file '" + path +
+                              "'. Reason: " + reason);
+  }
+  if (::flock(lock_descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const int error = errno;
+    ::close(lock_descriptor);
+    if (error == EWOULDBLOCK) {
       throw FileLockedException("Could not lock '" + path +
                                 "'. It is already locked by another Zorax process.");
     }
-    lock.swap(attempt);
-  } catch (const boost::interprocess::interprocess_exception& e) {
-    const std::string reason = std::strerror(e.get_native_error());
+    const std::string reason = std::strerror(error);
     std::cerr << "Internal error while creating logfile: " << reason << "\n";
     throw FileLockedException("Could not get a lock for the file '" + path +
                               "'. Reason: " + reason);
   }
 
-  // Empty the file now that no other process can hold it. Devices and pipes
-  // (/dev/null, /dev/stdout) have nothing to empty.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
-      ::truncate(path.c_str(), 0) != 0) {
-    lock.unlock();
+  // 4. Empty the file now that no other process can hold it. Devices and
+  // pipes (/dev/null, /dev/stdout) have nothing to empty.
+  if (::fstat(lock_descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+      ::ftruncate(lock_descriptor, 0) != 0) {
+    ::close(lock_descriptor);
     throw CouldNotOpenFileException("Could not open '" + path + "'");
   }
 
-  // 7. Install the new file.
-  file = std::make_unique<FileHandle>(std::move(stream), std::move(lock));
+  // 5. Only now the open file is closed and the new one installed, so that a
+  // failure above leaves the old log working.
+  if (file) {
+    file->Stream().flush();
+    file.reset();
+  }
+  file = std::make_unique<FileHandle>(std::move(stream), lock_descriptor);
 
-  // 8.-11. Write the held text or a fresh header.
+  // 6. Write the held text or a fresh header.
   std::ofstream& out = file->Stream();
   const std::ios::iostate saved_mask = out.exceptions();
   try {

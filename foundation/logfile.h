@@ -66,10 +66,12 @@ class Logfile {
 
   // The operations below take no lock: callers hold output_mutex.
 
-  // Closes any open file and opens the path as the new log file. An existing
-  // file that another process holds is left untouched. Throws
+  // Opens and locks the path as the new log file, and only then closes the
+  // file open before: when the new file cannot be opened or locked, the open
+  // log stays as it was. The path of the open file itself changes nothing.
+  // An existing file that another process holds is left untouched. Throws
   // CouldNotOpenFileException, FileLockedException or
-  // CouldNotWriteHeaderException.
+  // CouldNotWriteHeaderException (the new file is then open).
   void Open(const std::string& path);
   // Flushes and closes the open file and discards the buffer.
   void Close();

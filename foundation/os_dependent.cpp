@@ -85,6 +85,10 @@ bool TerminalSize(winsize& size) {
 
 bool raw_mode = false;
 
+// The terminal attributes that raw mode changed, to be restored at exit.
+termios original_attributes{};
+bool attributes_changed = false;
+
 // Characters that the C standard input stream has read from descriptor 0 but
 // not yet handed out (std::cin reads through it while synchronised with stdio).
 bool StdioInputBuffered() {
@@ -113,8 +117,13 @@ void SetStdinRawMode() {
   if (raw_mode) return;
   termios attributes{};
   if (tcgetattr(0, &attributes) == 0) {
+    original_attributes = attributes;
     attributes.c_lflag &= ~static_cast<tcflag_t>(ICANON);
-    tcsetattr(0, TCSANOW, &attributes);
+    if (tcsetattr(0, TCSANOW, &attributes) == 0) {
+      attributes_changed = true;
+      // The user's terminal is left as it was found, however the process ends normally.
+      std::atexit(RestoreStdinMode);
+    }
   }
   // Changing the buffering drops what the stream holds unread (a front end
   // often sends "xboard" and "protover 2" in one write); while input waits
@@ -122,6 +131,12 @@ void SetStdinRawMode() {
   if (!StdioInputBuffered()) std::setvbuf(stdin, nullptr, _IONBF, 0);
   raw_mode = true;
   LogOnly("Stdin has been set to raw mode (OS: Unix compatible).");
+}
+
+void RestoreStdinMode() {
+  if (!attributes_changed) return;
+  tcsetattr(0, TCSANOW, &original_attributes);
+  attributes_changed = false;
 }
 
 bool IsInputAvailable() {

@@ -43,8 +43,12 @@ void SleepMilliseconds(int milliseconds);
 int GetTerminalRows();
 int GetTerminalColumns();
 
-// Switches standard input out of canonical mode and unbuffers it, once.
+// Switches standard input out of canonical mode and unbuffers it, once. The
+// terminal's attributes are restored when the process exits.
 void SetStdinRawMode();
+// Gives standard input back the terminal attributes it had before raw mode;
+// nothing when raw mode changed none.
+void RestoreStdinMode();
 
 // Whether reading standard input would find characters waiting, counting
 // those that the input streams have already buffered.

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/format.hpp>
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 #include <thread>
 
@@ -216,6 +218,82 @@ TEST(Logfile, FileHeldByAnotherProcessIsRefusedAndLeftUntouched) {
   log.Open(path);
   log.Close();
   EXPECT_EQ(AfterHeader(ReadFile(path)), "held by the parent");
+}
+
+TEST(Logfile, FailedOpenKeepsTheOpenLog) {
+  TempDirectory directory;
+  Logfile log(false);
+  log.Open(directory.File("kept.log"));
+  log << "before ";
+  EXPECT_THROW(log.Open(directory.File("missing/dir/x.log")), Logfile::CouldNotOpenFileException);
+  ASSERT_TRUE(log.IsOpen());
+  log << "after";
+  log.Close();
+  EXPECT_EQ(AfterHeader(ReadFile(directory.File("kept.log"))), "before after");
+}
+
+TEST(Logfile, OpeningTheOpenFileAgainChangesNothing) {
+  TempDirectory directory;
+  Logfile log(false);
+  log.Open(directory.File("same.log"));
+  log << "one ";
+  log.FlushFile();
+  // The same file under another name as well.
+  ASSERT_EQ(link(directory.File("same.log").c_str(), directory.File("other.log").c_str()), 0);
+  log.Open(directory.File("same.log"));
+  log.Open(directory.File("other.log"));
+  log << "two";
+  log.Close();
+  EXPECT_EQ(AfterHeader(ReadFile(directory.File("same.log"))), "one two");
+}
+
+TEST(Logfile, LockHoldsWhileTheOwnerOpensAndClosesTheFileAgain) {
+  TempDirectory directory;
+  const std::string path = directory.File("live.log");
+  int to_parent[2];
+  int to_child[2];
+  ASSERT_EQ(pipe(to_parent), 0);
+  ASSERT_EQ(pipe(to_child), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The owner: opens its log, then opens and closes the same file once
+    // more (as an existence test does), and keeps writing.
+    int status = 1;
+    {
+      Logfile owner(false);
+      try {
+        owner.Open(path);
+        owner << "owned\n";
+        owner.FlushFile();
+        { std::ifstream again(path); }
+        close(open(path.c_str(), O_RDONLY));
+        status = 0;
+      } catch (...) {
+      }
+      char c = static_cast<char>(status);
+      if (write(to_parent[1], &c, 1) != 1) status = 1;
+      if (read(to_child[0], &c, 1) != 1) status = 1;
+      owner << "still owned\n";
+      owner.FlushFile();
+    }
+    _exit(status);
+  }
+  char ready = 1;
+  ASSERT_EQ(read(to_parent[0], &ready, 1), 1);
+  ASSERT_EQ(ready, 0) << "the owner could not open the log";
+
+  Logfile intruder(false);
+  EXPECT_THROW(intruder.Open(path), Logfile::FileLockedException);
+  EXPECT_FALSE(intruder.IsOpen());
+
+  char done = 0;
+  ASSERT_EQ(write(to_child[1], &done, 1), 1);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {to_parent[0], to_parent[1], to_child[0], to_child[1]}) close(fd);
+  EXPECT_EQ(AfterHeader(ReadFile(path)), "owned\nstill owned\n");
 }
 
 TEST(Logfile, PrintSwitchesReturnTheirPreviousValue) {
