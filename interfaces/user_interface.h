@@ -67,8 +67,6 @@ class UserInterface : public ZoraxSearch::SearchClient {
   void ParseCommandLineParameters(const std::vector<std::string>& arguments);
 
   GameContext& Context() { return *context; }
-  std::size_t QueuedCommands() const { return commands.size(); }
-  std::size_t QueuedLines() const { return input_lines.size(); }
 
  private:
   // Prints an error reply through the active protocol.

@@ -151,6 +151,12 @@ TEST(GameContext, StartPonderingAsksForTheSearchThatPonderingNeeds) {
   EXPECT_EQ(puzzle.request.type, SEARCH_KIND::puzzle);
   EXPECT_EQ(puzzle.game.GetFEN(), context->board.GetFEN());
 
+  // A predicted move that is no move of the game: the reply is searched afresh.
+  UserBoard after_e4;
+  after_e4.ParseAndMakeMove("e4");
+  context->predicted_move = Parse(after_e4, "e5");
+  EXPECT_EQ(RequestOf([&] { context->StartPondering(); }).request.type, SEARCH_KIND::puzzle);
+
   context->predicted_move = Parse(context->board, "d4");
   const auto ponder = RequestOf([&] { context->StartPondering(); });
   EXPECT_EQ(ponder.request.type, SEARCH_KIND::pondering);

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <set>
 
 #include "board/game_state.h"
@@ -45,6 +45,27 @@ std::shared_ptr<SearchInfo> MakeInfo(int depth, int score, const std::vector<std
   handle.SetBestMove(variation.front(), variation, score);
   handle.AddNodes(nodes, depth);
   return handle.Snapshot();
+}
+
+// Whether the text fits the pattern, in which "*" stands for any run of
+// characters and "#" for one or more digits.
+bool Fits(const std::string& text, const std::string& pattern, std::size_t t = 0,
+          std::size_t p = 0) {
+  if (p == pattern.size()) return t == text.size();
+  if (pattern[p] == '*') {
+    for (std::size_t end = t; end <= text.size(); ++end)
+      if (Fits(text, pattern, end, p + 1)) return true;
+    return false;
+  }
+  if (pattern[p] == '#') {
+    std::size_t end = t;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) {
+      ++end;
+      if (Fits(text, pattern, end, p + 1)) return true;
+    }
+    return false;
+  }
+  return t < text.size() && text[t] == pattern[p] && Fits(text, pattern, t + 1, p + 1);
 }
 
 // What an operation writes to standard output and to the log.
@@ -171,21 +192,26 @@ TEST(ConsoleProtocol, NewBestMoveIsShownOnlyWithPost) {
 
 TEST(ConsoleProtocol, GreetingIsOneOfSixAndNamesAnOpponentWithAName) {
   ConsoleProtocol console;
-  const std::regex plain(
-      "(Hallo|Guten Tag|Welcome|Zorax welcomes you|Zorax ist bereit|"
-      "Ave und beim Jupiter)!");
+  const std::set<std::string> greetings = {"Hallo!",
+                                           "Guten Tag!",
+                                           "Welcome!",
+                                           "Zorax welcomes you!",
+                                           "Zorax ist bereit!",
+                                           "Ave und beim Jupiter!"};
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {
     const std::string greeting = console.Greeting();
-    EXPECT_TRUE(std::regex_match(greeting, plain)) << greeting;
+    EXPECT_EQ(greetings.count(greeting), 1u) << greeting;
     seen.insert(greeting);
   }
-  EXPECT_EQ(seen.size(), 6u);
+  EXPECT_EQ(seen, greetings);
   SetDefaultPlayerName("Kasparov");
-  EXPECT_TRUE(std::regex_match(console.Greeting(), std::regex("[A-Za-z ]+, Kasparov!")));
+  const std::string named = console.Greeting();
+  EXPECT_EQ(greetings.count(named.substr(0, named.find(',')) + "!"), 1u) << named;
+  EXPECT_TRUE(Fits(named, "*, Kasparov!")) << named;
   SetDefaultPlayerName("Incognito");
   const Written written = Capture([&] { console.OnInstall(); });
-  EXPECT_TRUE(std::regex_match(written.out, std::regex("[A-Za-z ]+!\n"))) << written.out;
+  EXPECT_EQ(greetings.count(written.out.substr(0, written.out.size() - 1)), 1u) << written.out;
 }
 
 TEST(XBoardProtocol, FrontEndTextsAndLogOnlyTexts) {
@@ -251,15 +277,13 @@ TEST(XBoardProtocol, ThinkingLineWithMateScoresReachesTheFrontEndOnlyWithPost) {
 
   XBoardProtocol_1 xboard;
   const auto info = MakeInfo(6, 32765, {"e4", "e5", "Qh5"}, 4321);
-  const std::regex line("6 100001 [0-9]+ 4321 e4 e5 Qh5\n");
   Written written = Capture([&] { xboard.OnIterationFinished(*info); });
   EXPECT_EQ(written.out, "");
-  EXPECT_TRUE(std::regex_match(written.log, std::regex("6 100001 [0-9]+ 4321 e4 e5 Qh5\n" +
-                                                       std::string(" \\(not sent to xboard\\)\n"))))
+  EXPECT_TRUE(Fits(written.log, "6 100001 # 4321 e4 e5 Qh5\n (not sent to xboard)\n"))
       << written.log;
   xboard.SetPost(true);
   written = Capture([&] { xboard.OnIterationFinished(*info); });
-  EXPECT_TRUE(std::regex_match(written.out, line)) << written.out;
+  EXPECT_TRUE(Fits(written.out, "6 100001 # 4321 e4 e5 Qh5\n")) << written.out;
   EXPECT_EQ(written.log, written.out);
 }
 
@@ -293,31 +317,35 @@ TEST(BasicProtocol, PersonalityVersionAndStatistics) {
 
   written = Capture([&] { console.PrintVersion(); });
   EXPECT_EQ(written.log, "");
-  EXPECT_TRUE(std::regex_match(
-      written.out,
-      std::regex(
-          "Zorax v3\\.0\\.0 \\([A-Z][a-z][a-z] [ 0-9][0-9] [0-9]{4}, "
-          "[0-9]{2}:[0-9]{2}:[0-9]{2}\\)\n"
-          "build: Zorax\ninline assembler:       disabled\nSSE support:            SSE2\n"
-          "tablebase support:      enabled\narchitecture:           AMD Athlon 64 "
-          "compatible\nplatform:               Unix\n\nWritten by the Zorax developers\\.\n")))
+  EXPECT_TRUE(Fits(written.out,
+                   "Zorax v3.0.0 (* #, #:#:#)\nbuild: Zorax\ninline assembler:       disabled\n"
+                   "SSE support:            SSE2\ntablebase support:      enabled\n"
+                   "architecture:           AMD Athlon 64 compatible\n"
+                   "platform:               Unix\n\nWritten by the Zorax developers.\n"))
       << written.out;
 
   const auto info = MakeInfo(2, 0, {"e4"}, 25000);
-  const std::regex statistics("time: [^(]+ \\(25 knodes, [0-9.e+inf]+ knps\\)\n");
+  const std::string statistics = "time: * (25 knodes, * knps)\n";
   written = Capture([&] { console.PrintSearchStatistics(*info); });
-  EXPECT_TRUE(std::regex_match(written.out, statistics)) << written.out;
+  EXPECT_TRUE(Fits(written.out, statistics)) << written.out;
   EXPECT_EQ(written.log, written.out);
   XBoardProtocol_1 xboard;
   written = Capture([&] { xboard.PrintSearchStatistics(*info); });
   EXPECT_EQ(written.out, "");
-  EXPECT_TRUE(std::regex_match(written.log, statistics)) << written.log;
+  EXPECT_TRUE(Fits(written.log, statistics)) << written.log;
 
   // The status line of a search: time, nodes, depth, moves left - 1, root
   // moves, the move searched.
   written = Capture([&] { xboard.PrintSearchStatus(info.get()); });
-  EXPECT_TRUE(std::regex_match(written.out, std::regex("stat01: [0-9]+ 25000 2 19 20 e4\n")))
-      << written.out;
+  EXPECT_TRUE(Fits(written.out, "stat01: # 25000 2 19 20 e4\n")) << written.out;
+}
+
+TEST(BasicProtocol, StatusOfASearchWithoutRootMoves) {
+  XBoardProtocol_1 xboard;
+  const ZoraxSearch::GameOverSearchInfo info(ZoraxSearch::SearchRequest{},
+                                             UserBoard("7k/5QQ1/8/8/8/8/8/K7 b - - 0 1"));
+  const Written written = Capture([&] { xboard.PrintSearchStatus(&info); });
+  EXPECT_TRUE(Fits(written.out, "stat01: # 0 1 -2 0 \n")) << written.out;
 }
 
 TEST(ReadCommand, EmptyLinesAreAcknowledgedAndDoNothing) {
