@@ -43,8 +43,8 @@ const char* const FEATURES =
 class ProgramTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
-    if (!std::filesystem::exists(InterfacesTest::BuiltProgram(GetParam())))
-      GTEST_SKIP() << GetParam() << " is not built (the parallel search is missing)";
+    ASSERT_TRUE(std::filesystem::exists(InterfacesTest::BuiltProgram(GetParam())))
+        << GetParam() << " is not built";
     program = CopyProgram(GetParam(), directory);
   }
 
