@@ -1,5 +1,7 @@
 #include "search/zorax3/transposition_table.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -267,17 +269,22 @@ TranspositionTable::TranspositionTable() {
 
 TranspositionTable::~TranspositionTable() = default;
 
+void TranspositionTable::PageDeleter::operator()(TranspositionBucket* memory) const {
+  if (memory != nullptr) ::munmap(memory, bytes);
+}
+
 bool TranspositionTable::Resize(std::uint64_t bytes) {
   // 1.
   const std::uint64_t n = std::max<std::uint64_t>(bytes, MINIMUM_BYTES) / BUCKET_BYTES;
   std::uint64_t count = 256;
   while (count * 2 <= n) count *= 2;
-  // 2.
-  std::unique_ptr<TranspositionBucket[]> fresh(new (std::nothrow) TranspositionBucket[count]);
-  if (!fresh) return false;
-  // 3. Zeroing every bucket clears it.
-  for (std::uint64_t i = 0; i < count; ++i) fresh[i].Zero();
-  buckets = std::move(fresh);
+  // 2. 3. Fresh anonymous pages are zero: every bucket is empty.
+  const std::size_t length = static_cast<std::size_t>(count * sizeof(TranspositionBucket));
+  void* memory =
+      ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return false;
+  buckets = std::unique_ptr<TranspositionBucket[], PageDeleter>(
+      static_cast<TranspositionBucket*>(memory), PageDeleter{length});
   mask = count - 1;
   age = 0;
   return true;

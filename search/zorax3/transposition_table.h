@@ -152,7 +152,13 @@ class TranspositionTable : public AbstractHashtable {
   std::uint64_t NumberOfBuckets() const { return mask + 1; }
 
  private:
-  std::unique_ptr<TranspositionBucket[]> buckets;
+  // Anonymous pages: they arrive zeroed (every bucket empty) and are touched
+  // only when the search uses them, so a large table costs nothing to make.
+  struct PageDeleter {
+    std::size_t bytes;
+    void operator()(TranspositionBucket* memory) const;
+  };
+  std::unique_ptr<TranspositionBucket[], PageDeleter> buckets{nullptr, PageDeleter{0}};
   std::uint64_t mask = 0;
   int age = 0;
 };
