@@ -69,6 +69,7 @@ std::int32_t MinimaxSearchAlg::SearchFullWindow(const ScoreWindow& window, const
                                                 std::vector<Move>& principal_variation) {
   // 1.
   depth = request_depth;
+  if (board.ply >= LAST_PLY) throw std::length_error("no ply left for the root move");
   if (!board.IsLegalMove(move)) throw std::invalid_argument("not a legal root move");
   int value;
   try {

@@ -39,9 +39,15 @@ class MinimaxSearchAlg : public PureSearchAlg {
   void ReportNodes();
 
   std::unique_ptr<ZoraxEvaluation::EvaluatorWithOwnTables> evaluator;
+
+ protected:
+  // The position being searched, and the root it returns to after an
+  // interrupted or failed request. StartSearch sets both at ply 0; a
+  // subclass may start the requests deeper in the ply stack.
   BOARD board;
-  // The root position, copied back after an interrupted or failed request.
   BOARD root;
+
+ private:
   std::uint64_t node_count = 0;
   int depth = 1;
 };

@@ -18,6 +18,8 @@ const MateCase mate_cases[] = {
     {"6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1", 1, 32766, "Ra8#"},
     {"r5k1/8/8/8/8/8/5PPP/6K1 b - - 0 1", 1, 32766, "Ra1#"},
     {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 3, 32764, ""},
+    // 263 legal moves, a full generation at the root and again at ply 2.
+    {"QQQQQQbk/Q4Qpp/Q5QQ/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", 2, 32766, ""},
 };
 
 class MateTest : public ::testing::TestWithParam<Family> {};
