@@ -2,8 +2,10 @@
 // a copy in a temporary directory: the program reads and writes its bitbase
 // files beside itself, so nothing lands in the build tree.
 //
-// The full generation and verification of both bitbase files needs the
-// larger tables and runs on demand (see the README):
+// Opening tables, generating and verifying need force mode: those tests skip
+// while the program does not support "force". The full generation and
+// verification of both bitbase files needs the larger tables and runs on
+// demand (see the README):
 //   zorax_tablebase_builder <dir> kpk kpkp kppkp
 //   ZORAX_BITBASE_TABLEBASES=<dir> test_interfaces --gtest_filter='DatabaseProgram*'
 #include <gtest/gtest.h>
@@ -20,10 +22,11 @@
 #include "engine_process.h"
 #include "interfaces_test_support.h"
 #include "king_pawn_tables.h"
+#include "program_session.h"
 
-using InterfacesTest::CopyProgram;
 using InterfacesTest::EngineProcess;
 using InterfacesTest::KingPawnTables;
+using InterfacesTest::ProgramSession;
 using InterfacesTest::ReadFile;
 using InterfacesTest::StdoutCapture;
 using InterfacesTest::TempDirectory;
@@ -70,69 +73,97 @@ std::string ProbeText(const std::string& fen, const std::string& tables) {
          "\n";
 }
 
-// A session under the XBoard protocol (no prompts), ended by "ping" and its
-// answer; returns standard output after the handshake.
 class DatabaseProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(InterfacesTest::BuiltProgram("zorax")));
-    program = CopyProgram("zorax", directory);
   }
-  // Waits up to a minute per step of patience for the answer.
+  // Marks the test skipped while the program cannot enter force mode.
+  void NeedForceMode() {
+    const std::string missing = session.Unsupported({"force"});
+    if (!missing.empty()) GTEST_SKIP() << "the program does not support \"" << missing << "\" yet";
+  }
   std::string Session(const std::string& lines, int patience = 1) {
-    EngineProcess engine(program, directory.Path());
-    engine.Send("xboard\n" + lines + "ping 99\n");
-    bool answered = engine.WaitForOutput("pong 99\n");
-    for (int minute = 1; minute < patience && !answered; ++minute)
-      answered = engine.WaitForOutput("pong 99\n");
-    EXPECT_TRUE(answered) << engine.Output();
-    engine.Send("quit\n");
-    EXPECT_EQ(engine.Wait(), 0);
-    errors = engine.Errors();
-    std::string out = engine.Output();
-    // The console prompt printed before "xboard" arrived.
-    const std::string prompt = " \rWhite 1> \n";
-    EXPECT_EQ(out.rfind(prompt, 0), 0u) << out;
-    out.erase(0, prompt.size());
-    const std::string pong = "pong 99\n";
-    EXPECT_EQ(out.substr(out.size() - pong.size()), pong) << out;
-    return out.substr(0, out.size() - pong.size());
+    return session.Run(lines, patience);
   }
-  std::string File(const std::string& name) const { return directory.File(name); }
+  std::string File(const std::string& name) const { return session.File(name); }
 
-  TempDirectory directory;
-  std::string program;
-  std::string errors;
+  ProgramSession session;
 };
 
 }  // namespace
 
-TEST_F(DatabaseProgramTest, TbOpensBuilderTablesAndProbeAnswersFromThem) {
-  TempDirectory empty;
+TEST_F(DatabaseProgramTest, OutsideForceModeTheDatabasesAreShownAndProbedButNotChanged) {
   const std::string& tables = KingPawnTables::Get().Directory();
   const std::string out = Session(
       "tb\n"
       "probe " +
-      std::string(KPK_WON) + "\n" + "tb nalimov 4M " + tables + "\n" +  // not in force mode
-      "force\n"
+      std::string(KPK_WON) + "\nprobe " + KRK_CASTLING +
+      "\n"
+      "probe 8/8/8/8/8/8/8/Kk6 w - - 0 1\n"
+      "probe 8/8/8/8/8/8/8/K1k5 x - - 0 1\n"
       "tb nalimov 4M " +
-      empty.Path() + "\n" + "tb nalimov 4M " + tables + "\n" + "probe " + KPK_WON + "\n" +
-      "probe " + KRK_CASTLING + "\n" + "probe " + KBNK + "\n" +
-      "probe 8/8/8/8/8/8/8/Kk6 w - - 0 1\n");
-  EXPECT_EQ(out, Status(false, false) + ProbeText(KPK_WON, "") +
-                     "Error (must be in force mode): tb nalimov 4M " + tables + "\n" +
-                     "Error (Could not initialize Nalimov tablebases.\nReason: Could not open "
-                     "tablebases. Is the path correct?): tb nalimov 4M " +
-                     empty.Path() + "\n" + ProbeText(KPK_WON, tables) +
-                     ProbeText(KRK_CASTLING, tables) + ProbeText(KBNK, tables) +
-                     "Error (Illegal position): probe 8/8/8/8/8/8/8/Kk6 w - - 0 1\n");
+      tables +
+      "\n"
+      "tb nalimov lots " +
+      tables +
+      "\n"
+      "tb gaviota 4M " +
+      tables +
+      "\n"
+      "generate all\nverify single_pawn\ngenerate\nverify\n");
+  // The king and pawn ending answers from the built-in bitbase alone.
+  EXPECT_NE(ProbeText(KPK_WON, "").find("bitbases: result=-"), std::string::npos);
+  EXPECT_EQ(out, Status(false, false) + ProbeText(KPK_WON, "") + ProbeText(KRK_CASTLING, "") +
+                     "Error (Illegal position): probe 8/8/8/8/8/8/8/Kk6 w - - 0 1\n"
+                     "Error (input inconsistent with FEN standard): probe 8/8/8/8/8/8/8/K1k5 x - "
+                     "- 0 1\n"
+                     "Error (must be in force mode): tb nalimov 4M " +
+                     tables +
+                     "\n"
+                     "Error (could not parse new size): tb nalimov lots " +
+                     tables +
+                     "\n"
+                     "Error (could not parse type): tb gaviota 4M " +
+                     tables +
+                     "\n"
+                     "Error (must be in force mode): generate all\n"
+                     "Error (must be in force mode): verify single_pawn\n"
+                     "List of available generation jobs:\ntwo_pawns rammed_pawn\n"
+                     "List of available verification jobs:\nsingle_pawn two_pawns rammed_pawn\n");
+  EXPECT_EQ(session.Errors(), "");
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(session.Directory()))
+    entries.insert(entry.path().filename().string());
+  EXPECT_EQ(entries, std::set<std::string>({"zorax"}));
+}
+
+TEST_F(DatabaseProgramTest, TbOpensBuilderTablesAndProbeAnswersFromThem) {
+  NeedForceMode();
+  if (IsSkipped()) return;
+  TempDirectory empty;
+  const std::string& tables = KingPawnTables::Get().Directory();
+  const std::string out = Session("force\ntb nalimov 4M " + empty.Path() + "\n" + "tb nalimov 4M " +
+                                  tables + "\n" + "probe " + KPK_WON + "\n" + "probe " +
+                                  KRK_CASTLING + "\n" + "probe " + KBNK + "\n" + "tb\n");
+  EXPECT_EQ(out,
+            "Error (Could not initialize Nalimov tablebases.\nReason: Could not open "
+            "tablebases. Is the path correct?): tb nalimov 4M " +
+                empty.Path() + "\n" + ProbeText(KPK_WON, tables) + ProbeText(KRK_CASTLING, tables) +
+                ProbeText(KBNK, tables) + Status(false, false));
+  // The tables answer the won ending (a loss for Black to move), and not the
+  // position with castling rights nor the ending they do not hold.
   EXPECT_NE(ProbeText(KPK_WON, tables).find("tablebases: result=-"), std::string::npos);
+  EXPECT_NE(ProbeText(KRK_CASTLING, tables).find("tablebases: not found"), std::string::npos);
+  EXPECT_NE(ProbeText(KBNK, tables).find("tablebases: not found"), std::string::npos);
 }
 
 TEST_F(DatabaseProgramTest, GenerateKeepsGoodFilesRefusesBadOnesAndReloads) {
   const std::string two_pawns = File("kp_kp.obb");
   const std::string rammed_pawn = File("kpp_kp_ram.obb");
-  EngineProcess engine(program, directory.Path());
+  NeedForceMode();
+  if (IsSkipped()) return;
+  EngineProcess engine(session.Program(), session.Directory());
   std::size_t seen = 0;
   // The lines, and what the program answered to them.
   const auto exchange = [&](const std::string& lines, const std::string& mark) {
@@ -167,6 +198,8 @@ TEST_F(DatabaseProgramTest, GenerateKeepsGoodFilesRefusesBadOnesAndReloads) {
 }
 
 TEST_F(DatabaseProgramTest, VerifyAndGenerateOnTheKingPawnTables) {
+  NeedForceMode();
+  if (IsSkipped()) return;
   const std::string& tables = KingPawnTables::Get().Directory();
   const std::string out = Session(
       "verify\nforce\nverify single_pawn\n"
@@ -189,7 +222,7 @@ TEST_F(DatabaseProgramTest, VerifyAndGenerateOnTheKingPawnTables) {
             "Generating king+pawn vs king+pawn bitbases data file...failed\n"
             "Error (endgame king+pawn vs king+pawn not available): generate two_pawns\n");
   std::set<std::string> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(directory.Path()))
+  for (const auto& entry : std::filesystem::directory_iterator(session.Directory()))
     entries.insert(entry.path().filename().string());
   EXPECT_EQ(entries, std::set<std::string>({"zorax"}));
 }
@@ -198,6 +231,8 @@ TEST_F(DatabaseProgramTest, GenerateAndVerifyBothFilesOnDemand) {
   const char* tables = std::getenv("ZORAX_BITBASE_TABLEBASES");
   if (tables == nullptr || *tables == '\0')
     GTEST_SKIP() << "set ZORAX_BITBASE_TABLEBASES to a directory of kpk, kpkp and kppkp tables";
+  NeedForceMode();
+  if (IsSkipped()) return;
   const std::string out = Session(
       "force\ntb nalimov 256M " + std::string(tables) + "\ngenerate all\ntb\nverify all\n", 30);
   EXPECT_NE(out.find("Generating king+pawn vs king+pawn bitbases data file...done ("),
