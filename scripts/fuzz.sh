@@ -21,9 +21,10 @@ fi
 seconds=$1
 shift
 
-build=${ZORAX_FUZZ_BUILD:-$root/build/fuzz}
+# Absolute paths: libFuzzer is given the corpus and artifact paths.
+build=$(realpath -m "${ZORAX_FUZZ_BUILD:-$root/build/fuzz}")
 parallel=${ZORAX_FUZZ_PARALLEL:-3}
-out=${ZORAX_FUZZ_OUT:-$build/runs/$(date +%Y%m%d-%H%M%S)}
+out=$(realpath -m "${ZORAX_FUZZ_OUT:-$build/runs/$(date +%Y%m%d-%H%M%S)}")
 
 if [ $# -gt 0 ]; then
   targets=("$@")
@@ -40,8 +41,7 @@ for t in "${targets[@]}"; do
   fi
 done
 
-CC=clang CXX=clang++ bash "$root/scripts/build.sh" "$build" \
-  -DCMAKE_CXX_COMPILER=clang++ -DZORAX_FUZZ=ON
+bash "$root/scripts/build.sh" "$build" -DCMAKE_CXX_COMPILER=clang++ -DZORAX_FUZZ=ON
 mkdir -p "$out"
 
 # Per-input limits: a hang is an input that runs longer than the timeout.

@@ -22,8 +22,6 @@ std::string working_directory;
 void RemoveWorkingDirectory() {
   if (working_directory.empty()) return;
   std::error_code ignored;
-  // Leave the directory before removing it.
-  std::filesystem::current_path(std::filesystem::temp_directory_path(ignored), ignored);
   std::filesystem::remove_all(working_directory, ignored);
 }
 
@@ -50,12 +48,19 @@ const std::string& WorkingDirectory() {
     std::string pattern = std::string(base && *base ? base : "/tmp") + "/zorax_fuzz_XXXXXX";
     if (mkdtemp(pattern.data()) == nullptr) Fail(__FILE__, __LINE__, "cannot make " + pattern);
     working_directory = pattern;
-    std::error_code error;
-    std::filesystem::current_path(working_directory, error);
-    if (error) Fail(__FILE__, __LINE__, "cannot enter " + working_directory);
     std::atexit(RemoveWorkingDirectory);
   }
   return working_directory;
+}
+
+InWorkingDirectory::InWorkingDirectory() : previous(open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (previous < 0 || chdir(WorkingDirectory().c_str()) != 0)
+    Fail(__FILE__, __LINE__, "cannot enter " + WorkingDirectory());
+}
+
+InWorkingDirectory::~InWorkingDirectory() {
+  if (fchdir(previous) != 0) Fail(__FILE__, __LINE__, "cannot return to the directory");
+  close(previous);
 }
 
 void ClearWorkingDirectory() {

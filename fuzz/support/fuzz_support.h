@@ -19,10 +19,23 @@ void DisableLog();
 // prints replies and warnings; libFuzzer writes to standard error.
 void DiscardStandardOutput();
 
-// A fresh directory under $TMPDIR (else /tmp), made the working directory of
-// the process on the first call and removed with its contents at a normal
-// exit. Its path.
+// A fresh directory under $TMPDIR (else /tmp), made on the first call and
+// removed with its contents at a normal exit. Its path.
 const std::string& WorkingDirectory();
+
+// Makes WorkingDirectory() the current directory for its lifetime; the
+// directory before is restored, so that libFuzzer's relative paths (corpus,
+// artifacts) keep their meaning between inputs.
+class InWorkingDirectory {
+ public:
+  InWorkingDirectory();
+  ~InWorkingDirectory();
+  InWorkingDirectory(const InWorkingDirectory&) = delete;
+  InWorkingDirectory& operator=(const InWorkingDirectory&) = delete;
+
+ private:
+  int previous = -1;
+};
 
 // Empties the working directory (files the previous input left behind).
 void ClearWorkingDirectory();
