@@ -61,12 +61,14 @@ class Verifier {
 
     bool agree = (score_tb == 0 && score_bb == 0) || (score_tb > 0 && score_bb > 0) ||
                  (score_tb < 0 && score_bb < 0);
-    if (agree && check_raw_outcome) {
-      const int white_outcome = score_tb == 0                       ? ZoraxBitbases::boDraw
-                                : (score_tb > 0) == (side == WHITE) ? ZoraxBitbases::boWin
-                                                                    : ZoraxBitbases::boLoss;
-      agree = ZoraxBitbases::ProbeTwoPawnsBitbase(side, squares[0], squares[1], squares[2],
-                                                  squares[3]) == white_outcome;
+    if constexpr (N >= 4) {
+      if (agree && check_raw_outcome) {
+        const int white_outcome = score_tb == 0                       ? ZoraxBitbases::boDraw
+                                  : (score_tb > 0) == (side == WHITE) ? ZoraxBitbases::boWin
+                                                                      : ZoraxBitbases::boLoss;
+        agree = ZoraxBitbases::ProbeTwoPawnsBitbase(side, squares[0], squares[1], squares[2],
+                                                    squares[3]) == white_outcome;
+      }
     }
     if (agree) {
       handler.PositionVerified(board);

@@ -3,8 +3,10 @@
 # when they are all present. Runs as root or through sudo.
 set -euo pipefail
 
+# clang and libclang-rt-14-dev (libFuzzer and the sanitizer runtimes) build
+# the fuzz targets.
 packages=(cmake g++ make googletest libgtest-dev libtbb-dev libboost-dev
-          libboost-thread-dev libboost-system-dev python3)
+          libboost-thread-dev libboost-system-dev python3 clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -49,7 +49,7 @@ class SearchSerialSearchInfo : public SearchInfo {
 
  private:
   SearchSerialSearchInfo(const SearchSerialSearchInfo& other) = default;
-  std::uint64_t reserved[2] = {0, 0};
+  [[maybe_unused]] std::uint64_t reserved[2] = {0, 0};
 };
 
 // The bound the child must reach for the move to stay below b + 1, with the
