@@ -20,6 +20,20 @@ namespace T = ZoraxTexts;
 
 namespace {
 constexpr int COMPATIBILITY_POLL_MS = 125;
+
+// "-help" or "--help", also with "=" and a value (which the help ignores).
+bool IsStartupHelpOption(const std::string& argument) {
+  std::size_t prefix = 0;
+  while (prefix < 2 && prefix < argument.size() && argument[prefix] == '-') ++prefix;
+  if (prefix == 0) return false;
+  std::string name = argument.substr(prefix);
+  // "=" counts from the second to the second-to-last character.
+  if (name.size() > 2) {
+    const std::size_t equals = name.find('=', 1);
+    if (equals != std::string::npos && equals < name.size() - 1) name.resize(equals);
+  }
+  return name == T::CMD_HELP;
+}
 }  // namespace
 
 UserInterface::UserInterface(std::unique_ptr<BasicProtocol> protocol,
@@ -179,9 +193,15 @@ std::uint32_t UserInterface::PuzzleSearch(std::int16_t max_depth, std::int64_t m
 }
 
 void UserInterface::ParseCommandLineParameters(const std::vector<std::string>& arguments) {
-  // Start-up options are not read yet: any option stops the start.
+  // Of the start-up options only the help is read yet: a first option
+  // "help" shows the start-up help and ends the process; any other option
+  // stops the start.
+  const bool show_help = !arguments.empty() && IsStartupHelpOption(arguments.front());
   std::string error;
-  if (!arguments.empty()) {
+  if (show_help) {
+    LogOnly("Executing startup command: " + T::CMD_HELP);
+    context->GetProtocol().PrintStartupHelp();
+  } else if (!arguments.empty()) {
     std::string line;
     for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
     error = ErrorCommand(true, T::ERR_COMMAND_NOT_SUPPORTED, line).message();
@@ -197,6 +217,7 @@ void UserInterface::ParseCommandLineParameters(const std::vector<std::string>& a
                                     " \"" + error + "\")");
     std::exit(1);
   }
+  if (show_help) std::exit(0);
 }
 
 }  // namespace ZoraxInterfaces

@@ -1,6 +1,4 @@
 // The help screen command.
-// Each command keeps its arguments; until its behaviour is built it is
-// refused with "command is not supported".
 #pragma once
 
 #include <string>
@@ -9,6 +7,9 @@
 
 namespace ZoraxInterfaces {
 
+// "help": the full help screen through the active protocol. It may pause
+// for Enter only outside a search: during one it runs on the monitor
+// thread, whose polling must go on. It cannot fail.
 class Command_Help : public Command {
  public:
   using Command::Command;

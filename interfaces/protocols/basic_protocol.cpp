@@ -8,6 +8,7 @@
 #include "foundation/text_constants.h"
 #include "interfaces/command_factory.h"
 #include "interfaces/commands/play_control_commands.h"
+#include "interfaces/help_screens/help_tables.h"
 #include "interfaces/tokenized_line.h"
 #include "search/search_info.h"
 
@@ -117,6 +118,18 @@ void BasicProtocol::PrintDrawOfferPending(bool opponent_is_computer) {
   if (!opponent_is_computer)
     TellUser(GetEngineName() +
              " is thinking about the draw offer and will decide after the next move.");
+}
+
+void BasicProtocol::PrintHelp(ZoraxHelpScreen::PauseRule rule) {
+  ZoraxHelpScreen::GetHelpScreen().Print(rule);
+}
+
+void BasicProtocol::PrintStartupHelp() {
+  ZoraxHelpScreen::GetStartupHelpScreen().Print(ZoraxHelpScreen::PauseRule::may_pause);
+}
+
+void BasicProtocol::PrintEditModeHelp() {
+  ZoraxHelpScreen::GetEditModeHelpScreen().Print(ZoraxHelpScreen::PauseRule::may_pause);
 }
 
 void BasicProtocol::PrintVersion() {

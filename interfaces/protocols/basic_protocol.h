@@ -18,6 +18,7 @@
 #include <memory>
 #include <string>
 
+#include "interfaces/help_screens/help_screen_formatter.h"
 #include "search/search_client.h"
 
 class EditBoard;
@@ -77,6 +78,11 @@ class BasicProtocol : public ZoraxSearch::SearchOutput {
   virtual void Resign() = 0;
   virtual void OfferDraw() = 0;
   virtual void PrintDrawOfferPending(bool opponent_is_computer);
+  // The help screens, the same in every protocol. The caller must not hold
+  // the output lock; a screen printed during a search must not pause.
+  virtual void PrintHelp(ZoraxHelpScreen::PauseRule rule);
+  virtual void PrintStartupHelp();
+  virtual void PrintEditModeHelp();
   // Standard output only.
   virtual void PrintVersion();
   virtual void PrintBoard(const UserBoard& game, bool with_details);

@@ -36,10 +36,15 @@ inline std::string CopyProgram(const std::string& name, const TempDirectory& dir
 
 class EngineProcess {
  public:
-  // Starts the program in the working directory. Standard input is the
-  // given descriptor when it is not negative, else a pipe of this object.
+  // Starts the program in the working directory with the arguments.
+  // Standard input is the given descriptor when it is not negative, else a
+  // pipe of this object.
   EngineProcess(const std::string& program, const std::string& working_directory,
-                int input_descriptor = -1) {
+                int input_descriptor = -1, const std::vector<std::string>& arguments = {}) {
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const std::string& argument : arguments)
+      argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     int in[2] = {-1, -1};
     int out[2];
     int err[2];
@@ -52,7 +57,7 @@ class EngineProcess {
       dup2(err[1], 2);
       for (int fd = 3; fd < 1024; ++fd) close(fd);
       if (chdir(working_directory.c_str()) != 0) _exit(127);
-      execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     if (input_descriptor < 0) {
