@@ -6,7 +6,9 @@
 
 #include "foundation/exceptions.h"
 #include "foundation/string_conversions.h"
+#include "help_golden.h"
 #include "interfaces/control_flow.h"
+#include "interfaces/help_screens/help_terminal.h"
 #include "interfaces/search_requests.h"
 #include "interfaces/tokenized_line.h"
 #include "interfaces/user_interface.h"
@@ -197,6 +199,36 @@ TEST_F(MainLoopTest, EmptyLineIsAcknowledgedAfterThePrompt) {
   EXPECT_EQ(out.Text().substr(0, 15), " \rWhite 1> OK.\n");
   input.Close();
   ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
+}
+
+// A person at a terminal types "help" while the engine analyses: the
+// screen is written whole at once (a pause would stop the monitor's polling
+// and the search's time checks), and the search goes on.
+TEST_F(MainLoopTest, HelpDuringASearchIsWrittenWholeAndTheSearchGoesOn) {
+  class PersonAtATerminal : public ZoraxHelpScreen::HelpTerminal {
+   public:
+    PersonAtATerminal() { ZoraxHelpScreen::SetHelpTerminal(this); }
+    ~PersonAtATerminal() override { ZoraxHelpScreen::SetHelpTerminal(nullptr); }
+    ZoraxHelpScreen::TerminalSize Size() override { return {24, 79}; }
+    bool IsInteractive() override { return true; }
+    void WaitForEnter() override { waits.fetch_add(1); }
+    std::atomic<int> waits{0};
+  } terminal;
+  input.Write("request\n");
+  ASSERT_TRUE(SearchRunning());
+  input.Write("help\nping 4\n");
+  ASSERT_TRUE(Shows("pong 4"));
+  const std::string screen =
+      InterfacesTest::WithoutPauses(InterfacesTest::HelpGolden("full", 24, 79));
+  EXPECT_NE(out.Text().find(screen + "pong 4\n"), std::string::npos) << out.Text();
+  EXPECT_EQ(terminal.waits.load(), 0);
+  // The search was neither ended nor started again by the help.
+  input.Write("stop\n");
+  ASSERT_TRUE(WaitUntil([&] { return events.Events().size() == 2; }));
+  EXPECT_EQ(events.Events(), (Events{"request:idle", "stop:searching"}));
+  input.Write("quit\n");
+  ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
+  EXPECT_EQ(search->searches.load(), 1);
 }
 
 TEST_F(MainLoopTest, AnalysisOfAFinishedGameWaitsForInputWithoutSearching) {
