@@ -153,13 +153,6 @@ void UserInterface::StartSearch(const SearchRequest& request, const UserBoard& g
   context->GetSearch().StartSearch(request, game, this);
 }
 
-void UserInterface::OnSearchFinished(bool aborted) {
-  context->active_search = NO_SEARCH;
-  if (aborted) return;
-  // Playing the engine's move, answering draw offers and pondering come
-  // with the search completion.
-}
-
 ZoraxSearch::SearchOutput& UserInterface::GetSearchOutput() {
   return context->GetProtocol();
 }

@@ -53,6 +53,10 @@ class UserInterface : public ZoraxSearch::SearchClient {
   // Executes queued and newly arrived input without blocking. Exceptions of
   // the commands pass out (search_aborted_exception ends the search).
   void PollInput() override;
+  // The end of a search (search_completion.cpp): unless aborted, plays the
+  // engine's move with its draw and resignation decisions, or takes the
+  // predicted move from a puzzle search. May throw the request of the
+  // pondering or puzzle search to run next.
   void OnSearchFinished(bool aborted) override;
   ZoraxSearch::SearchOutput& GetSearchOutput() override;
 

@@ -23,33 +23,43 @@ class Command_Quit : public Command {
   void Execute(GameContext& context) override;
 };
 
-// The commands below are refused as not supported until play is built.
-
+// A new game from the start position with the engine as Black; in analyze
+// mode the analysis goes on with the new game.
 class Command_New : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
 };
 
+// Moves are only recorded; the engine plays neither side.
 class Command_Force : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
 };
 
+// The engine plays the side to move and starts thinking.
 class Command_Go : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
+
+ private:
+  bool checked = false;
 };
 
+// The engine plays the side not to move (and ponders when asked to).
 class Command_Playother : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
+
+ private:
+  bool checked = false;
 };
 
-// "white" and "black": that side to move, the engine plays the other.
+// "white" and "black": that side to move, the engine plays the other. A
+// changed side to move starts a new game at the current position.
 class Command_SetSide : public Command {
  public:
   Command_SetSide(std::string name, int side) : Command(std::move(name)), side(side) {}
@@ -58,7 +68,9 @@ class Command_SetSide : public Command {
   int Side() const { return side; }
 
  private:
+  // 0 White, 1 Black.
   int side;
+  bool checked = false;
 };
 
 class Command_White : public Command_SetSide {
@@ -71,22 +83,28 @@ class Command_Black : public Command_SetSide {
   explicit Command_Black(std::string name) : Command_SetSide(std::move(name), 1) {}
 };
 
+// The opponent is a computer program (for the draw and resignation advice).
 class Command_Computer : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
 };
 
+// Analyses the game until a command stops it.
 class Command_Analyze : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
 };
 
+// Leaves the running analysis for force mode.
 class Command_Exit : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
+
+ private:
+  bool checked = false;
 };
 
 // "?": stop thinking and play the best move found.
@@ -96,7 +114,8 @@ class Command_MoveNow : public Command {
   void Execute(GameContext& context) override;
 };
 
-// "hard" and "easy": pondering on or off.
+// "hard" and "easy": pondering on or off. Turning it off ends a running
+// ponder search.
 class Command_SetPondering : public Command {
  public:
   Command_SetPondering(std::string name, bool pondering)
@@ -119,7 +138,8 @@ class Command_Easy : public Command_SetPondering {
   explicit Command_Easy(std::string name) : Command_SetPondering(std::move(name), false) {}
 };
 
-// "post" and "nopost": thinking output on or off.
+// "post" and "nopost": thinking output on or off; a running search is not
+// disturbed.
 class Command_SetOutput : public Command {
  public:
   Command_SetOutput(std::string name, bool show_thinking)
