@@ -37,17 +37,35 @@ class TimerOutputTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(Stopwatch, StartsAtTheCurrentTimeAndRestarts) {
+// The stopwatch reads the steady clock of TimePoint: each reading lies
+// between the readings taken just before and just after it.
+TEST(Stopwatch, MeasuresFromItsStartMarkAndRestarts) {
+  const TimePoint before = TimePoint::Now();
   Stopwatch watch;
+  const TimePoint after = TimePoint::Now();
   EXPECT_TRUE(watch.StartTime().set);
-  EXPECT_GE(watch.ElapsedMilliseconds(), 0);
-  const TimePoint first = watch.StartTime();
-  watch.Restart();
-  EXPECT_GE(watch.StartTime().nanoseconds, first.nanoseconds);
-  EXPECT_GE(watch.ElapsedMilliseconds(), 0);
-  // Copies keep the start mark.
+  EXPECT_GE(watch.StartTime().nanoseconds, before.nanoseconds);
+  EXPECT_LE(watch.StartTime().nanoseconds, after.nanoseconds);
+
+  SleepMilliseconds(25);
+  const TimePoint read_before = TimePoint::Now();
+  const std::int64_t elapsed = watch.ElapsedMilliseconds();
+  const TimePoint read_after = TimePoint::Now();
+  EXPECT_GE(elapsed, 25);
+  EXPECT_GE(elapsed, MillisecondsBetween(after, read_before));
+  EXPECT_LE(elapsed, MillisecondsBetween(before, read_after));
+
+  // A restart moves the mark to the present; copies keep their mark.
   const Stopwatch copy = watch;
-  EXPECT_EQ(copy.StartTime().nanoseconds, watch.StartTime().nanoseconds);
+  const std::int64_t first_mark = watch.StartTime().nanoseconds;
+  const TimePoint restart_before = TimePoint::Now();
+  watch.Restart();
+  const TimePoint restart_after = TimePoint::Now();
+  EXPECT_GE(watch.StartTime().nanoseconds, restart_before.nanoseconds);
+  EXPECT_LE(watch.StartTime().nanoseconds, restart_after.nanoseconds);
+  EXPECT_LE(watch.ElapsedMilliseconds(), MillisecondsBetween(restart_before, TimePoint::Now()));
+  EXPECT_EQ(copy.StartTime().nanoseconds, first_mark);
+  EXPECT_GE(copy.ElapsedMilliseconds(), 25);
 }
 
 TEST_F(TimerOutputTest, MessagesGoToTheLogOnlyWithoutConsoleFlag) {
