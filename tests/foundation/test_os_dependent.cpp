@@ -3,9 +3,11 @@
 #include <limits.h>
 #include <stdlib.h>
 #include <sys/time.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -238,39 +240,70 @@ TEST(InputLines, RawModeKeepsLinesThatTheStreamAlreadyHolds) {
               ::testing::ExitedWithCode(0), "");
 }
 
-// Milliseconds of the steady clock that a call takes (the clock of TimePoint).
-template <typename Call>
-std::int64_t MillisecondsTaken(Call call) {
-  const TimePoint start = TimePoint::Now();
-  call();
-  return MillisecondsBetween(start, TimePoint::Now());
-}
+// A one-shot timer of the monotonic clock, armed on construction. A sleep of
+// the same length started after it must not end before the timer has fired:
+// the test compares two kernel timers, it asserts no duration.
+class ArmedTimer {
+ public:
+  explicit ArmedTimer(int milliseconds) : fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK)) {
+    itimerspec once{};
+    once.it_value.tv_sec = milliseconds / 1000;
+    once.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    armed = fd >= 0 && timerfd_settime(fd, 0, &once, nullptr) == 0;
+  }
+  ~ArmedTimer() {
+    if (fd >= 0) close(fd);
+  }
+  ArmedTimer(const ArmedTimer&) = delete;
+  ArmedTimer& operator=(const ArmedTimer&) = delete;
+  bool Armed() const { return armed; }
+  bool Fired() const {
+    std::uint64_t expirations = 0;
+    return read(fd, &expirations, sizeof expirations) == ssize_t{sizeof expirations} &&
+           expirations > 0;
+  }
 
-// A sleep never ends early, so only lower bounds are checked: whole seconds
-// and the rest both count; zero and negative counts return.
-TEST(OsDependent, SleepLastsAtLeastTheRequestedTime) {
+ private:
+  int fd;
+  bool armed = false;
+};
+
+// Zero and negative counts return; otherwise whole seconds and the rest both
+// count (1020 is one second and 20 ms).
+TEST(OsDependent, SleepOutlastsATimerOfTheSameLength) {
   SleepMilliseconds(0);
   SleepMilliseconds(-5);
-  EXPECT_GE(MillisecondsTaken([] { SleepMilliseconds(30); }), 30);
-  EXPECT_GE(MillisecondsTaken([] { SleepMilliseconds(1020); }), 1020);
+  for (int milliseconds : {30, 1020}) {
+    const ArmedTimer timer(milliseconds);
+    ASSERT_TRUE(timer.Armed());
+    SleepMilliseconds(milliseconds);
+    EXPECT_TRUE(timer.Fired()) << milliseconds;
+  }
 }
 
-void IgnoreAlarm(int) {}
+volatile std::sig_atomic_t alarms = 0;
+void CountAlarm(int) {
+  alarms = alarms + 1;
+}
 
 // Signals that interrupt the sleep every 5 ms do not shorten it.
 TEST(OsDependent, SleepResumesAfterSignals) {
   EXPECT_EXIT(ExitWithStatusOf(([] {
                 struct sigaction action {};
-                action.sa_handler = IgnoreAlarm;
+                action.sa_handler = CountAlarm;
                 sigemptyset(&action.sa_mask);
                 action.sa_flags = 0;  // no SA_RESTART: nanosleep fails with EINTR
                 CHILD_CHECK(sigaction(SIGALRM, &action, nullptr) == 0);
                 itimerval every_5ms{{0, 5000}, {0, 5000}};
                 CHILD_CHECK(setitimer(ITIMER_REAL, &every_5ms, nullptr) == 0);
-                const std::int64_t taken = MillisecondsTaken([] { SleepMilliseconds(80); });
+                const ArmedTimer timer(80);
+                CHILD_CHECK(timer.Armed());
+                SleepMilliseconds(80);
+                const bool fired = timer.Fired();
                 itimerval off{};
                 setitimer(ITIMER_REAL, &off, nullptr);
-                CHILD_CHECK(taken >= 80);
+                CHILD_CHECK(alarms > 0);  // the sleep was interrupted
+                CHILD_CHECK(fired);
                 return 0;
               })),
               ::testing::ExitedWithCode(0), "");

@@ -37,8 +37,9 @@ class TimerOutputTest : public ::testing::Test {
 
 }  // namespace
 
-// The stopwatch reads the steady clock of TimePoint: each reading lies
-// between the readings taken just before and just after it.
+// The stopwatch reads the steady clock of TimePoint: its mark and each reading
+// lie between readings of that clock taken just before and just after them.
+// Only this order is checked, no duration.
 TEST(Stopwatch, MeasuresFromItsStartMarkAndRestarts) {
   const TimePoint before = TimePoint::Now();
   Stopwatch watch;
@@ -47,11 +48,12 @@ TEST(Stopwatch, MeasuresFromItsStartMarkAndRestarts) {
   EXPECT_GE(watch.StartTime().nanoseconds, before.nanoseconds);
   EXPECT_LE(watch.StartTime().nanoseconds, after.nanoseconds);
 
-  SleepMilliseconds(25);
+  // Waiting until the clock has moved on makes the lower bracket more than
+  // zero, so that a watch that reads 0 or counts in other units fails.
+  while (MillisecondsBetween(after, TimePoint::Now()) < 20) SleepMilliseconds(5);
   const TimePoint read_before = TimePoint::Now();
   const std::int64_t elapsed = watch.ElapsedMilliseconds();
   const TimePoint read_after = TimePoint::Now();
-  EXPECT_GE(elapsed, 25);
   EXPECT_GE(elapsed, MillisecondsBetween(after, read_before));
   EXPECT_LE(elapsed, MillisecondsBetween(before, read_after));
 
@@ -65,7 +67,8 @@ TEST(Stopwatch, MeasuresFromItsStartMarkAndRestarts) {
   EXPECT_LE(watch.StartTime().nanoseconds, restart_after.nanoseconds);
   EXPECT_LE(watch.ElapsedMilliseconds(), MillisecondsBetween(restart_before, TimePoint::Now()));
   EXPECT_EQ(copy.StartTime().nanoseconds, first_mark);
-  EXPECT_GE(copy.ElapsedMilliseconds(), 25);
+  const TimePoint copy_read = TimePoint::Now();
+  EXPECT_GE(copy.ElapsedMilliseconds(), MillisecondsBetween(after, copy_read));
 }
 
 TEST_F(TimerOutputTest, MessagesGoToTheLogOnlyWithoutConsoleFlag) {
