@@ -110,6 +110,10 @@ TEST(QueenEnding, PerpetualCheckChances) {
       // A white pawn on g3 beside the king: k = 1, 7.
       // (g3 also takes the h7 pawn's passage: black has no passer, -45.)
       {"q5k1/1P5p/8/8/1Q6/6P1/7K/8 b - - 0 1", 0 + 7 + 160 + 45, 1, 3},
+      // Beside the king but on the h-file, outside b2-g7: k = 0 (a2 checks).
+      {"q5k1/1P5p/8/8/1Q6/7P/7K/8 b - - 0 1", 0 + 7 + 160 + 45, 0, 3},
+      // g2 beside the king on the second rank: k = 1 (b8 checks).
+      {"q5k1/1P5p/8/8/1Q6/8/6PK/8 b - - 0 1", 0 + 7 + 160 + 45, 1, 3},
   };
   for (const auto& c : cases) {
     const BOARD board = BoardFromFen(c.fen);
@@ -171,6 +175,9 @@ TEST(PawnEnding, TripledTermsSpansWingsAndKingAreas) {
       {"4k3/2p5/8/p6p/8/2P5/8/4K3 b - - 0 1", -1, -1},
       // c2 stopped by the c3 pawn ahead, g2 free; no passers on both wings.
       {"4k3/8/8/2p5/8/2p5/2P3P1/4K3 w - - 0 1", 1, 0},
+      // The wings are files a-b and g-h: passers on b and g count, on c and h not.
+      {"4k3/8/8/8/1P4P1/8/8/4K3 w - - 0 1", 0, 1},
+      {"4k3/8/8/8/2P4P/8/8/4K3 w - - 0 1", 0, 0},
   };
   for (const auto& c : cases) {
     const BOARD board = BoardFromFen(c.fen);
