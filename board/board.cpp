@@ -113,7 +113,7 @@ bool BOARD::SetUp(const std::int8_t piece_array[64], int side, int en_passant_sq
     material += colour == WHITE ? material_value[type] : -material_value[type];
   }
   // 4. Material from the side to move's view.
-  record.material = std::int16_t(side == BLACK ? -material : material);
+  record.material = side == BLACK ? -material : material;
 
   // 5. The all-piece sets and the occupancies.
   for (SideSet& side_set : sides) {

@@ -29,16 +29,18 @@ inline constexpr SquareSet SideSet::*side_set_piece[6] = {nullptr,           &Si
                                                           &SideSet::knights, &SideSet::bishops,
                                                           &SideSet::rooks,   &SideSet::queens};
 
-// The scalar state of one ply. 16 bytes.
+// The scalar state of one ply. 24 bytes.
 struct PlyRecord {
-  std::int16_t material;  // white minus black material, from the side to move's view
+  // White minus black material, from the side to move's view. 32 bits: a
+  // valid position may hold dozens of queens on one side, far beyond 16 bits.
+  std::int32_t material;
   std::uint16_t half_move_clock;
   std::uint16_t en_passant_square;  // 0 when none
   std::uint8_t castling;            // CastlingRights
   std::uint8_t in_check;            // 1 when the side to move is in check
   std::uint64_t pawn_key;
 };
-static_assert(sizeof(PlyRecord) == 16, "PlyRecord layout");
+static_assert(sizeof(PlyRecord) == 24, "PlyRecord layout");
 
 // Two consistency tests on a bare piece array (validity rules of the
 // en-passant square and of the castling rights).

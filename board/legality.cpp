@@ -223,16 +223,15 @@ bool BOARD::IsLegalStoredMove(Move move) const {
     const int y = LowestSquare(checkers);
     const int type = squares[y] < 0 ? -squares[y] : squares[y];
     const bool slider = type == BISHOP || type == ROOK || type == QUEEN;
-    if (!en_passant) {
-      if (t != y && !(slider && (board_tables.between[y][k] & t_bit))) return false;
-    }
+    // En passant takes the checking pawn or blocks a slider on its square.
+    const int taken = en_passant ? t - sign * 8 : t;
+    if (taken != y && !(slider && (board_tables.between[y][k] & t_bit))) return false;
   }
 
   if (en_passant) {
     // 6. En passant.
     const int captured = t - sign * 8;
-    // 6.1 In check only the checking pawn may be taken.
-    if (record.in_check && LowestSquare(checkers) != captured) return false;
+    // 6.1 In check: decided with the other pieces' evasions above.
     // 6.2 Removing the captured pawn must not expose the own king.
     int d = board_tables.direction[k][captured];
     if ((captured & 7) != (k & 7) && d != DIR_NONE) {

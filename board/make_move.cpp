@@ -82,7 +82,7 @@ void BOARD::MakeMoveFor(Move move) {
   const PlyRecord& previous = plies[n - 1];
   PlyRecord& record = plies[n];
   record = previous;
-  record.material = std::int16_t(-record.material);
+  record.material = -record.material;
   record.in_check = (move & MOVE_CHECK_BITS) != 0;
   record.en_passant_square = 0;
   std::uint64_t key = key_history[n - 1];
@@ -152,7 +152,7 @@ void BOARD::MakeMoveFor(Move move) {
         else
           own.major_units += promotion == QUEEN ? 2 : 1;
         material_signature = std::int16_t(material_signature + piece_units[promotion]);
-        record.material = std::int16_t(record.material + 100 - material_value[promotion]);
+        record.material += 100 - material_value[promotion];
       }
       break;
     }
@@ -164,7 +164,7 @@ void BOARD::MakeMoveFor(Move move) {
   if (captured) {
     record.half_move_clock = 0;
     enemy.all &= ~SquareBit(to);
-    record.material = std::int16_t(record.material - material_value[captured]);
+    record.material -= material_value[captured];
     switch (captured) {
       case KNIGHT:
       case BISHOP:
@@ -346,7 +346,7 @@ void BOARD::MakeNullMove() {
   assert(n < PLY_RECORDS);
   const PlyRecord& previous = plies[n - 1];
   PlyRecord& record = plies[n];
-  record.material = std::int16_t(-previous.material);
+  record.material = -previous.material;
   record.half_move_clock = 0;
   record.en_passant_square = 0;
   record.castling = previous.castling;
@@ -435,7 +435,7 @@ bool BOARD::SwitchSideToMove() {
   // 1. Other side, same placement.
   side_to_move ^= 1;
   PlyRecord& record = plies[ply];
-  record.material = std::int16_t(-record.material);
+  record.material = -record.material;
   record.half_move_clock = 0;
   const std::uint64_t key = key_history[ply] ^ zobrist_black_to_move;
   // 2. As a new ply 0 without history.

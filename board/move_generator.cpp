@@ -134,8 +134,9 @@ Move* AddEnPassantMoves(Move* out, const Context& c, SquareSet candidates, int c
     return IsDiagonalDirection(d) ? diagonal : straight;
   };
 
-  // 1. In check only the checking pawn may be taken.
-  if (c.in_check && checker != captured) return out;
+  // 1. In check: the capture must take the checking pawn or, against a
+  // slider, block its line on the en-passant square.
+  if (c.in_check && checker != captured && !(c.target & SquareBit(e))) return out;
 
   // 2. Removing the captured pawn uncovers an own slider on the enemy king.
   bool uncovers = false;

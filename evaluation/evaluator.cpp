@@ -18,9 +18,9 @@ Evaluator::~Evaluator() = default;
 
 int Evaluator::Evaluate(const BOARD& board, int bound, PositionType type) {
   CHECKED_ASSERT(type != ptInvalid, "Evaluate needs the position type of the board");
-  // 1. Mate-range bounds.
+  // 1. Mate-range bounds, and bounds that every saturated score reaches.
   if (bound >= STATIC_SCORE_LIMIT) return bound - 1;
-  if (bound <= -STATIC_SCORE_LIMIT) return bound;
+  if (bound <= -STATIC_SCORE_MAX) return bound;
   // 2. Forced mates are exact without any cache.
   if (type == ptForceMateEndgame) return EvaluateForceMate(board);
   // 3. The evaluation cache.
@@ -38,7 +38,8 @@ int Evaluator::Evaluate(const BOARD& board, int bound, PositionType type) {
   AnalysePawns(board, type);
   // 6.
   bool lazy = false;
-  const int score = Dispatch(board, bound, type, lazy);
+  int score = Dispatch(board, bound, type, lazy);
+  if (!lazy) score = SaturateStaticScore(score);
   // 7. Only an exact score is learnt and cached. An exact rule that answered
   // before the pawn analysis leaves no pawn entry behind.
   if (!lazy) {
@@ -119,7 +120,7 @@ int EvaluateForceMate(const BOARD& board) {
     e = strong == WHITE ? f : -f;
   }
   // 5. The bonus favours the side to move.
-  return (board.side_to_move == WHITE ? e : -e) + bonus;
+  return SaturateStaticScore((board.side_to_move == WHITE ? e : -e) + bonus);
 }
 
 }  // namespace ZoraxEvaluation

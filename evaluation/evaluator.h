@@ -16,6 +16,16 @@ namespace ZoraxEvaluation {
 // Bounds at or beyond this magnitude are answered without evaluating: a
 // static score never reaches it and always reaches its negation.
 constexpr int STATIC_SCORE_LIMIT = 31767;
+// Static scores saturate at +-STATIC_SCORE_MAX: a position far ahead in
+// material (valid positions may hold dozens of queens) scores no more than
+// that, and its colour mirror no less than its negation.
+constexpr int STATIC_SCORE_MAX = STATIC_SCORE_LIMIT - 1;
+
+// The score limited to -STATIC_SCORE_MAX..STATIC_SCORE_MAX.
+constexpr int SaturateStaticScore(int score) {
+  return score > STATIC_SCORE_MAX ? STATIC_SCORE_MAX
+                                  : (score < -STATIC_SCORE_MAX ? -STATIC_SCORE_MAX : score);
+}
 
 class Evaluator {
  public:
@@ -29,6 +39,7 @@ class Evaluator {
   // The bound test: a result >= bound exactly when the static score of the
   // side to move reaches the bound. Often the exact score; may be the bound
   // (reached) or bound - 1 (not reached) when a cache or an estimate decides.
+  // Exact scores are saturated (SaturateStaticScore).
   // type must be the classifier's answer for the board (never ptInvalid).
   int Evaluate(const BOARD& board, int bound, PositionType type);
   // The exact static score by bisection over bound tests.
@@ -72,7 +83,7 @@ class EvaluatorWithOwnTables {
   Evaluator evaluator_;
 };
 
-// The exact evaluation of ptForceMateEndgame, side to move's view.
+// The exact evaluation of ptForceMateEndgame, side to move's view, saturated.
 int EvaluateForceMate(const BOARD& board);
 
 }  // namespace ZoraxEvaluation

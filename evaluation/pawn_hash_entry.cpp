@@ -101,6 +101,7 @@ PawnHashEntry PackPawnEntry(const EvaluationWorkArea& work, std::uint64_t key, P
   entry.black_weak = black.weak_pawns;
   entry.endgame_score = work.endgame_pawn_score;
   if (type <= ptMiddlegame) {
+    // A pawn structure (at most 14 pawns a side) scores far inside 16 bits.
     entry.eg_score = static_cast<std::int16_t>(EndgameHalf(work.pawn_score));
     entry.mg_score = static_cast<std::int16_t>(MiddlegameHalf(work.pawn_score));
     entry.white_attack = PackWingCounters(work.wing_counters[WHITE].attack);
@@ -133,12 +134,7 @@ void UnpackPawnEntry(const PawnHashEntry& entry, EvaluationWorkArea& work, Squar
   work.pawns[BLACK].weak_pawns = entry.black_weak;
   // 4. Score pair and wing counters of the middle-game types.
   if (entry.type <= ptMiddlegame) {
-    // Each half goes back into its own 16 bits, so every stored pair
-    // restores exactly.
-    const auto half = [](std::int16_t value) {
-      return static_cast<std::uint16_t>(value + PACKED_BIAS);
-    };
-    work.pawn_score = static_cast<PackedScore>(half(entry.eg_score)) << 16 | half(entry.mg_score);
+    work.pawn_score = PackScore(entry.mg_score, entry.eg_score);
     UnpackWingCounters(entry.white_attack, work.wing_counters[WHITE].attack);
     UnpackWingCounters(entry.white_defence, work.wing_counters[WHITE].defence);
     UnpackWingCounters(entry.black_attack, work.wing_counters[BLACK].attack);

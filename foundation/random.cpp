@@ -4,10 +4,16 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
+#include <string>
 
 namespace ZoraxRandom {
 
 std::uint16_t UniformRandomInt(MinStdRandom& state, std::uint16_t lo, std::uint16_t hi) {
+  // Crossed bounds would divide by zero (count 0) or reject every draw.
+  if (lo > hi)
+    throw std::invalid_argument("UniformRandomInt: lower bound " + std::to_string(lo) +
+                                " above upper bound " + std::to_string(hi));
   const std::uint32_t count = std::uint32_t{hi} - lo + 1;
   const std::uint32_t bucket = 2147483645u / count;
   const std::uint32_t limit = count * bucket;

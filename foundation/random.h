@@ -30,13 +30,14 @@ class MinStdRandom {
   std::uint32_t x;
 };
 
-// Inclusive range of 16-bit bounds, lo <= hi.
+// Inclusive range of 16-bit bounds; lo > hi is refused where it is used.
 struct UInt16Range {
   std::uint16_t lo;
   std::uint16_t hi;
 };
 
 // Uniform value in lo..hi by rejection; every rejected draw advances the state.
+// Throws std::invalid_argument, drawing nothing, when lo > hi.
 std::uint16_t UniformRandomInt(MinStdRandom& state, std::uint16_t lo, std::uint16_t hi);
 
 // 64 bits from four draws: the low 16 bits of the first draw fill bits 0-15,

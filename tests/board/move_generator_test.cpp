@@ -109,25 +109,80 @@ TEST(MoveGenerator, EnPassantCases) {
       Contains(GenerateLegalMoveList(BoardFromFen("7k/8/8/3pP3/8/8/8/4K2r w - d6 0 1")), exd6));
 }
 
-TEST(MoveGenerator, CastlingAndPromotionCheckBits) {
-  // King-side castling checks the black king on c1 through the vacated e1.
-  EXPECT_TRUE(Contains(GenerateLegalMoveList(BoardFromFen("8/8/8/8/8/8/8/2k1K2R w K - 0 1")),
-                       ComposeMove(E1, G1, KING) | MOVE_DIRECT_CHECK));
-  // A promotion square from which only a knight attacks the king.
-  const BOARD knight = BoardFromFen("8/1P1k4/8/8/8/8/8/4K3 w - - 0 1");
-  const std::vector<Move> all = GenerateLegalMoveList(knight);
-  EXPECT_TRUE(Contains(all, ComposeMove(B7, B8, PAWN, 0, KNIGHT) | MOVE_DIRECT_CHECK));
-  EXPECT_TRUE(Contains(all, ComposeMove(B7, B8, PAWN, 0, QUEEN)));
-  EXPECT_TRUE(Contains(all, ComposeMove(B7, B8, PAWN, 0, ROOK)));
-  EXPECT_EQ(Generate(knight, 0x11), std::vector<Move>{ComposeMove(B7, B8, PAWN, 0, QUEEN)});
-  // With 0x0e a capturing promotion without check is still written as a queen.
-  const BOARD capture = BoardFromFen("r7/1P6/8/8/8/7k/8/4K3 w - - 0 1");
-  EXPECT_TRUE(Contains(Generate(capture, 0x0e), ComposeMove(B7, A8, PAWN, ROOK, QUEEN)));
-  // 0x80 without 0x40: no castling.
-  const BOARD castle = BoardFromFen("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
-  for (Move m : Generate(castle, 0x80))
-    EXPECT_FALSE(MovingPiece(m) == KING && (MoveTo(m) == G1 || MoveTo(m) == C1));
-  EXPECT_EQ(Generate(castle, 0x40).size(), 2u);
+// En passant along diagonals, and en passant against a slider's check: the
+// word the generator writes (INVALID when it writes none), which the stored
+// move test must accept with exactly these check bits.
+TEST(MoveGenerator, EnPassantOnDiagonalsAndAgainstSliders) {
+  const Move exd6 = ComposeMove(E5, D6, PAWN, PAWN);
+  const struct {
+    const char* fen;
+    Move capture;
+    Move written;
+  } cases[] = {
+      // Removing the taken pawn opens the f7 bishop's diagonal to the b3 king.
+      {"4k3/5b2/8/3pP3/8/1K6/8/8 w - d6 0 1", exd6, INVALID},
+      // Removing it opens the b3 bishop's diagonal to the f7 king: discovered check.
+      {"8/5k2/8/3pP3/8/1B6/8/4K3 w - d6 0 1", exd6, exd6 | MOVE_DISCOVERED_CHECK},
+      // The capturing pawn is pinned on a diagonal: it may take along it only.
+      {"4k3/6b1/8/3pP3/8/2K5/8/8 w - d6 0 1", exd6, INVALID},
+      {"4k3/6b1/8/4Pp2/8/2K5/8/8 w - f6 0 1", ComposeMove(E5, F6, PAWN, PAWN),
+       ComposeMove(E5, F6, PAWN, PAWN)},
+      // The capture blocks a slider's check on the en-passant square: the
+      // queen's diagonal b5-f1, the bishop's diagonal f8-a3, the rook's rank.
+      {"8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1", ComposeMove(E4, D3, PAWN, PAWN),
+       ComposeMove(E4, D3, PAWN, PAWN)},
+      {"5b1k/8/8/3pP3/8/K7/8/8 w - d6 0 1", exd6, exd6},
+      {"8/8/r6K/3pP3/8/8/8/7k w - d6 0 1", exd6, exd6},
+      // It blocks the rook, but the taken pawn shielded the king from the g2 bishop.
+      {"k7/8/2K4r/3pP3/8/8/6b1/8 w - d6 0 1", exd6, INVALID},
+  };
+  for (const auto& c : cases) {
+    const BOARD board = BoardFromFen(c.fen);
+    const std::vector<Move> moves = GenerateLegalMoveList(board);
+    bool found = false;
+    for (Move m : moves) {
+      if ((m & ~MOVE_CHECK_BITS) != c.capture) continue;
+      found = true;
+      EXPECT_EQ(m, c.written) << c.fen;
+    }
+    EXPECT_EQ(found, c.written != INVALID) << c.fen;
+    for (Move bits : {Move{0}, MOVE_DIRECT_CHECK, MOVE_DISCOVERED_CHECK, MOVE_CHECK_BITS})
+      EXPECT_EQ(board.IsLegalStoredMove(c.capture | bits), (c.capture | bits) == c.written)
+          << c.fen << " " << std::hex << bits;
+    // The stored-move test accepts every other generated move as well.
+    for (Move m : moves) EXPECT_TRUE(board.IsLegalStoredMove(m)) << c.fen << " " << std::hex << m;
+  }
+  // The king's five squares and the en-passant capture.
+  EXPECT_EQ(GenerateLegalMoveList(BoardFromFen("8/8/8/1k6/3Pp3/8/8/4KQ2 b - d3 0 1")).size(), 6u);
+}
+
+// A promoted piece that attacks the king through the square its pawn left.
+TEST(MoveGenerator, PromotionCheckThroughTheVacatedSquare) {
+  const struct {
+    const char* fen;
+    int from, to, captured;
+    bool checks[6];  // by promotion piece
+  } cases[] = {
+      // e7-e8 with the king on e2: the e-file opens through e7.
+      {"8/4P3/8/8/8/8/4k3/K7 w - - 0 1", E7, E8, 0, {false, false, false, false, true, true}},
+      // d7xe8 with the king on a4: the diagonal opens through d7; d7-d8 leaves it.
+      {"4r3/3P4/8/8/k7/8/8/7K w - - 0 1", D7, E8, ROOK, {false, false, false, true, false, true}},
+      {"4r3/3P4/8/8/k7/8/8/7K w - - 0 1", D7, D8, 0, {false, false, false, false, false, false}},
+      // Black: e2-e1 with the white king on e7.
+      {"7k/4K3/8/8/8/8/4p3/8 b - - 0 1", E2, E1, 0, {false, false, false, false, true, true}},
+  };
+  for (const auto& c : cases) {
+    const BOARD board = BoardFromFen(c.fen);
+    const std::vector<Move> moves = GenerateLegalMoveList(board);
+    for (int piece = KNIGHT; piece <= QUEEN; ++piece) {
+      const Move plain = ComposeMove(c.from, c.to, PAWN, c.captured, piece);
+      const Move expected = plain | (c.checks[piece] ? MOVE_DIRECT_CHECK : 0);
+      EXPECT_TRUE(Contains(moves, expected)) << c.fen << " piece " << piece;
+      EXPECT_TRUE(board.IsLegalStoredMove(expected)) << c.fen << " piece " << piece;
+      EXPECT_FALSE(board.IsLegalStoredMove(expected ^ MOVE_DIRECT_CHECK))
+          << c.fen << " piece " << piece;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "board/evaluation_attacks.h"
+#include "board/move_generator.h"
 #include "tests/board/test_positions.h"
 
 using board_test::BoardFromFen;
@@ -125,6 +129,38 @@ TEST(PawnEndingKingAreas, TheSideToMoveWinsTheRace) {
   EXPECT_EQ(white_area & black_area, 0u);
 }
 
+// Single rules of the walk, each seen in one square of the areas.
+TEST(PawnEndingKingAreas, ForbiddenSquaresAndProtectedPawns) {
+  SquareSet white = 0, black = 0;
+  // Kings two ranks apart: neither may enter the squares next to the other king.
+  BoardFromFen("8/8/8/8/8/4k3/8/4K3 w - - 0 1").PawnEndingKingAreas(0, 0, white, black);
+  EXPECT_EQ((white | black) & Squares({D2, E2, F2}), 0u);
+  EXPECT_NE(white & SquareBit(D1), 0u);
+  EXPECT_NE(black & SquareBit(D4), 0u);
+  // A white pawn: white never enters its square, black may take it but never
+  // enters the squares it attacks.
+  BoardFromFen("8/8/8/8/3P4/5k2/8/K7 b - - 0 1").PawnEndingKingAreas(0, 0, white, black);
+  EXPECT_EQ(white & SquareBit(D4), 0u);
+  EXPECT_NE(black & SquareBit(D4), 0u);
+  EXPECT_EQ(black & Squares({C5, E5}), 0u);
+  // White's king may take the c5 pawn unless the black king reaches it in
+  // time to protect it (e6), which bars it at once.
+  BoardFromFen("8/8/7k/2p5/8/2K5/8/8 w - - 0 1").PawnEndingKingAreas(0, 0, white, black);
+  EXPECT_NE(white & SquareBit(C5), 0u);
+  BoardFromFen("8/8/4k3/2p5/8/2K5/8/8 w - - 0 1").PawnEndingKingAreas(0, 0, white, black);
+  EXPECT_EQ(white & SquareBit(C5), 0u);
+}
+
+TEST(PawnEndingKingAreas, TheSquareOfABlackPawnHoldsTheWhiteKing) {
+  // The colour mirror of the wall with the h4 pawn: white must stay inside
+  // the square of the black h5 pawn with black to move (files d..h).
+  const BOARD board = BoardFromFen("4k3/8/8/pppppppp/PPPPPPPP/8/8/4K3 b - - 0 1");
+  SquareSet white_area = 0, black_area = 0;
+  board.PawnEndingKingAreas(0, SquareBit(H5), white_area, black_area);
+  EXPECT_EQ(white_area, 0x0000000000f8f8f8ull);
+  EXPECT_EQ(black_area, RANK_6_TO_8);
+}
+
 TEST(KingStepDistance, Table) {
   struct Case {
     int square;
@@ -201,6 +237,205 @@ TEST(EvaluationAttackSets, ColourMirror) {
     EXPECT_EQ(Flip(white_area), mirrored_black) << fen;
     EXPECT_EQ(Flip(black_area), mirrored_white) << fen;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- A square-by-square statement of KingAttackers, to compare with. ---
+
+bool OnBoard(int file, int rank) {
+  return file >= 0 && file < 8 && rank >= 0 && rank < 8;
+}
+
+// The squares a slider on sq reaches in the steps (df, dr), each ray ending
+// on the first occupied square.
+SquareSet Reach(const BOARD& board, int sq, std::initializer_list<std::pair<int, int>> steps) {
+  SquareSet set = 0;
+  for (const auto& step : steps) {
+    int f = (sq & 7) + step.first, r = (sq >> 3) + step.second;
+    for (; OnBoard(f, r); f += step.first, r += step.second) {
+      set |= SquareBit(8 * r + f);
+      if (board.squares[8 * r + f] != 0) break;
+    }
+  }
+  return set;
+}
+SquareSet Straight(const BOARD& board, int sq) {
+  return Reach(board, sq, {{1, 0}, {-1, 0}, {0, 1}, {0, -1}});
+}
+SquareSet Diagonal(const BOARD& board, int sq) {
+  return Reach(board, sq, {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}});
+}
+SquareSet Neighbours(int sq) {
+  SquareSet set = 0;
+  for (int df = -1; df <= 1; ++df)
+    for (int dr = -1; dr <= 1; ++dr)
+      if ((df || dr) && OnBoard((sq & 7) + df, (sq >> 3) + dr)) set |= SquareBit(sq + 8 * dr + df);
+  return set;
+}
+int Sign(int x) {
+  return (x > 0) - (x < 0);
+}
+
+// From c on, away from n, to the edge: sliders join the reach and are
+// passed, empty squares are passed, anything else ends the walk.
+void WalkOn(const BOARD& board, int n, int c, SquareSet sliders, SquareSet& reach) {
+  if (sliders & SquareBit(c)) reach |= SquareBit(c);
+  const int df = Sign((c & 7) - (n & 7)), dr = Sign((c >> 3) - (n >> 3));
+  for (int f = (c & 7) + df, r = (c >> 3) + dr; OnBoard(f, r); f += df, r += dr) {
+    const int t = 8 * r + f;
+    if (board.squares[t] == 0) continue;
+    if (!(sliders & SquareBit(t))) break;
+    reach |= SquareBit(t);
+  }
+}
+
+SquareSet ReferenceKingAttackers(const BOARD& board, int a, int k, SquareSet a4, SquareSet a5,
+                                 SquareSet a6, SquareSet a7, SquareSet a8) {
+  const SideSet& s = board.sides[a];
+  const SquareSet dqb = s.bishops | s.queens, dqr = s.rooks | s.queens;
+  const SquareSet zone = Neighbours(k) | SquareBit(k);
+  SquareSet rd = Neighbours(k), rs = Neighbours(k), x = 0;
+  for (int n = 0; n < 64; ++n) {
+    if (!(Neighbours(k) & SquareBit(n))) continue;
+    const SquareSet bishop = Diagonal(board, n), rook = Straight(board, n);
+    x |= (rook & dqr) | (bishop & dqb) | (Neighbours(n) & s.pawns);
+    rd |= bishop;
+    rs |= rook;
+    const SquareSet candidates =
+        (board.squares[n] != 0 ? s.all : board.occupancy) & ~zone & ~s.pawns;
+    for (int c = 0; c < 64; ++c) {
+      if (!(candidates & SquareBit(c))) continue;
+      if (bishop & SquareBit(c)) WalkOn(board, n, c, dqb, rd);
+      if (rook & SquareBit(c)) WalkOn(board, n, c, dqr, rs);
+    }
+  }
+  x |= (dqb & rd) | (dqr & rs);
+  // Storm pawns: the attacker's pawns that attack a defender's piece near the
+  // king, or would after one step onto an empty square.
+  const int forward = a == WHITE ? 1 : -1;  // the attacker's pawns move this way
+  SquareSet storm = 0;
+  for (int t = 0; t < 64; ++t) {
+    if (!(a5 & SquareBit(t))) continue;
+    for (int df : {-1, 1}) {
+      const int f = (t & 7) + df, r = (t >> 3) - forward;
+      if (!OnBoard(f, r)) continue;
+      storm |= SquareBit(8 * r + f);
+      if (board.squares[8 * r + f] == 0 && OnBoard(f, r - forward))
+        storm |= SquareBit(8 * (r - forward) + f);
+    }
+  }
+  x |= s.pawns & storm & ~a4;
+  const SquareSet empty = ~board.occupancy;
+  for (int q = 0; q < 64; ++q) {
+    const SquareSet bit = SquareBit(q);
+    if ((s.knights & bit) && board_tables.distance[k][q] <= 3) x |= bit;
+  }
+  const SquareSet before_queens = x;
+  for (int q = 0; q < 64; ++q) {
+    const SquareSet bit = SquareBit(q);
+    if (!(s.queens & bit) || (before_queens & bit)) continue;
+    if ((Straight(board, q) | Diagonal(board, q)) & (a5 | ((rd | rs) & empty & ~a8))) x |= bit;
+  }
+  for (int q = 0; q < 64; ++q) {
+    const SquareSet bit = SquareBit(q);
+    if ((s.bishops & bit) && (Diagonal(board, q) & (a5 | (rd & empty & ~a6)))) x |= bit;
+    if ((s.rooks & bit) && (Straight(board, q) & (a5 | (rs & empty & ~a6 & ~a7)))) x |= bit;
+  }
+  return x;
+}
+
+// Positions of random legal games from a few openings and middle games.
+std::vector<BOARD> RandomGamePositions(unsigned seed, int games, int plies) {
+  const char* const starts[] = {
+      board_test::START_FEN,
+      board_test::KIWIPETE_FEN,
+      "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 1",
+      "2kr3r/pp3ppp/2n1b3/q1bpP3/3N4/2P1B3/PP1QBPPP/R4RK1 w - - 0 1",
+      "r2q1rk1/1b2bppp/p2ppn2/1p6/3NP3/1BN1Q3/PPP2PPP/2KR3R w - - 0 1",
+  };
+  std::mt19937 random(seed);
+  std::vector<BOARD> positions;
+  for (int game = 0; game < games; ++game) {
+    BOARD board = BoardFromFen(starts[game % 5]);
+    for (int ply = 0; ply < plies; ++ply) {
+      const std::vector<Move> moves = GenerateLegalMoveList(board);
+      if (moves.empty() || board.ply >= BOARD::PLY_RECORDS - 2) break;
+      board.MakeMove(moves[random() % moves.size()]);
+      positions.push_back(board);
+    }
+  }
+  return positions;
+}
+
+// Every step of the algorithm matters in some of these positions; any
+// single change to one of them makes the sets differ somewhere.
+TEST(KingAttackers, AgreesWithTheSquareBySquareStatement) {
+  int non_empty = 0;
+  for (const BOARD& board : RandomGamePositions(2024, 40, 60)) {
+    for (int attacker : {WHITE, BLACK}) {
+      const int defender = attacker ^ 1;
+      const int k = board.sides[defender].king_square;
+      const SquareSet a4 = SideAttackMask(board, attacker, board.sides[attacker].king_square);
+      const SquareSet a5 = SideAttackMask(board, defender, k);
+      SquareSet a6 = 0, a7 = 0;
+      for (int s = 0; s < 64; ++s) {
+        const int code = board.squares[s] * (defender == WHITE ? 1 : -1);
+        if (code == PAWN) a6 |= board.AttacksFrom(s);
+        if (code == KNIGHT || code == BISHOP) a7 |= board.AttacksFrom(s);
+      }
+      const SquareSet a8 = SideAttacks(board, defender);
+      const SquareSet expected = ReferenceKingAttackers(board, attacker, k, a4, a5, a6, a7, a8);
+      ASSERT_EQ(KingAttackers(board, attacker, k, a4, a5, a6, a7, a8), expected)
+          << board.GetFEN() << " attacker " << attacker;
+      ASSERT_EQ(KingAttackers(board, attacker, k), expected) << board.GetFEN();
+      // The storm and the last three steps with the inputs of another square.
+      const int other = (k + 9) & 63;
+      ASSERT_EQ(KingAttackers(board, attacker, other, a5, a4, a7, a6, 0),
+                ReferenceKingAttackers(board, attacker, other, a5, a4, a7, a6, 0))
+          << board.GetFEN() << " square " << other;
+      non_empty += expected != 0;
+    }
+  }
+  EXPECT_GT(non_empty, 1000);
+}
+
+// Hand-computed sets: each case turns on one step.
+TEST(KingAttackers, StepByStep) {
+  const struct {
+    const char* fen;
+    int attacker;
+    int king;
+    SquareSet expected;
+  } cases[] = {
+      // Knights count within three king steps (d5), not four (c4).
+      {"6k1/5ppp/8/3N4/2N5/8/8/6K1 w - - 0 1", WHITE, G8, Squares({D5})},
+      // A pawn that can step next to a pawn of the king's cover (h5 via h6);
+      // not one rank further back (h4), not when the step is blocked (h6
+      // knight), and not next to its own king (g3).
+      {"6k1/5ppp/8/7P/8/8/8/6K1 w - - 0 1", WHITE, G8, Squares({H5})},
+      {"6k1/5ppp/8/8/7P/8/8/6K1 w - - 0 1", WHITE, G8, 0},
+      {"6k1/5ppp/7n/7P/8/8/8/6K1 w - - 0 1", WHITE, G8, 0},
+      {"6k1/5ppp/8/7P/8/6K1/8/8 w - - 0 1", WHITE, G8, 0},
+      // The rook behind its own knight on the eighth rank reaches d8 through
+      // it; the knight itself is three steps away.
+      {"RN2k3/P2ppp2/8/8/8/8/8/4K3 w - - 0 1", WHITE, E8, Squares({A8, B8})},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(KingAttackers(BoardFromFen(c.fen), c.attacker, c.king), c.expected) << c.fen;
+}
+
+// The queen kind counts queens within two files of the (clamped) centre and
+// two ranks of the square; the other kinds each by their own region.
+TEST(SideAttackMask, EachKindByItsOwnRegion) {
+  // Around a1 (centre file b): queen d3 in, c4 out (three ranks); bishop b4
+  // in, e1 out; knight a4 in, d4 out; rook c3 in, b5 out; pawns c2 and b3
+  // in (pawn region on the a-file), d2 out.
+  const BOARD board = BoardFromFen("7K/8/8/1R6/NBQN4/1PRQ4/2PP4/4B2k w - - 0 1");
+  EXPECT_EQ(SideAttackMask(board, WHITE, A1), Squares({D3, B4, A4, C3, C2, B3}));
+  EXPECT_EQ(SideAttackMask(board, BLACK, A1), 0u);
 }
 
 }  // namespace

@@ -33,6 +33,8 @@ TEST(UpdateGameState, RulesInTheirOrder) {
       {"R5k1/5ppp/8/8/8/8/8/6K1 b - - 0 1", grWhiteWins, rrMate},
       {"6k1/8/8/8/8/8/5PPP/r5K1 w - - 0 1", grBlackWins, rrMate},
       {"7k/5Q2/8/8/8/8/8/K7 b - - 0 1", grDraw, rrStalemate},
+      // In check by the queen, black's only move is e4xd3, which blocks it.
+      {"8/8/7R/1k6/3Pp3/2P5/8/R4Q1K b - d3 0 1", grNotOver, rrUnknown},
       // The clock at 100 without mate.
       {"4k3/8/8/8/8/8/4P3/4K3 w - - 100 60", grDraw, rrFiftyMoveRule},
       {"4k3/8/8/8/8/8/4P3/4K3 w - - 99 60", grNotOver, rrUnknown},

@@ -134,6 +134,41 @@ TEST(MoveOrderingScore, CombinesExchangePromotionAndCheckThreat) {
   }
 }
 
+// The cache answers from its entry whenever the key and the move match, so a
+// second position given the first one's key reveals whether the score was
+// stored; a key that maps to the same entry replaces it.
+TEST(SeeCache, StoresScoresAndReplacesTheEntryOfItsIndex) {
+  // Qd1xd5 wins the rook (500); with the pawn on e6 defending it, the queen
+  // is lost for it (500 - 1020).
+  const BOARD open = BoardFromFen("4k3/8/8/3r4/8/8/8/3QK3 w - - 0 1");
+  BOARD defended = BoardFromFen("4k3/8/4p3/3r4/8/8/8/3QK3 w - - 0 1");
+  const Move capture = FindMove(open, "d1d5");
+  ASSERT_EQ(capture, FindMove(defended, "d1d5"));
+  ASSERT_EQ(MoveOrderingScore(open, capture), 500);
+  ASSERT_EQ(MoveOrderingScore(defended, capture), -520);
+  defended.key_history[defended.ply] = open.Key();
+
+  SeeCache cache;
+  cache.Clear();
+  EXPECT_EQ(cache.Lookup(open, capture), 500);
+  EXPECT_EQ(cache.Lookup(defended, capture), 500);  // the stored score
+  // Another move in the same position has its own key.
+  const Move retreat = FindMove(open, "d1d2");
+  EXPECT_EQ(cache.Lookup(open, retreat), MoveOrderingScore(open, retreat));
+
+  // A key 4096 * 3 higher for the same move maps to the same entry:
+  // computing its score replaces the entry, and the first key misses.
+  BOARD other = defended;
+  other.key_history[other.ply] = open.Key() + 3 * SeeCache::SIZE;
+  EXPECT_EQ(cache.Lookup(other, capture), -520);
+  EXPECT_EQ(cache.Lookup(defended, capture), -520);
+  EXPECT_EQ(cache.Lookup(open, capture), -520);  // stored again from `defended`
+
+  // A cleared cache holds nothing.
+  cache.Clear();
+  EXPECT_EQ(cache.Lookup(open, capture), 500);
+}
+
 TEST(SeeCache, LookupAgreesWithTheScoreOnHitsAndReplacements) {
   SeeCache cache;
   cache.Clear();

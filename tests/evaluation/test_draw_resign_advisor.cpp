@@ -299,6 +299,31 @@ TEST(DrawResignAdvisorTest, LongRunOfSmallScores) {
   }
 }
 
+// The run above the contempt that still allows a draw is at most 6 searches:
+// nine scores of 0 and then scores of 5 with contempt -10 (5 >= -10 + 15),
+// all of them small.
+TEST(DrawResignAdvisorTest, SmallScoresAboveTheContemptForSevenSearchesRefuseTheDraw) {
+  DrawResignAdvisor a = FreshAdvisor(true, -10);
+  const UserBoard game(kStart);
+  for (int search = 0; search < 9; ++search) a.Update(game, 0);
+  for (int above = 1; above <= 7; ++above) {
+    a.Update(game, 5);
+    ASSERT_EQ(a.above_contempt_streak, above);
+    const bool run_long_enough = a.small_score_streak >= 15;
+    EXPECT_EQ(a.ShouldAcceptDraw(), run_long_enough && above < 7) << above;
+    EXPECT_EQ(a.ShouldOfferDraw(), run_long_enough && above < 7) << above;
+  }
+  EXPECT_EQ(a.small_score_streak, 16);
+  // Five searches at least 15 below the contempt are not enough; six are.
+  DrawResignAdvisor b = FreshAdvisor(true, 40);
+  for (int search = 1; search <= 6; ++search) {
+    b.Update(game, 25);
+    EXPECT_EQ(b.ShouldAcceptDraw(), search == 6) << search;
+  }
+  b.Update(game, 26);  // 26 > 40 - 15 breaks the run
+  EXPECT_FALSE(b.ShouldAcceptDraw());
+}
+
 // A human gets one more search than a computer before the engine resigns a
 // lost position; a single lost score already makes a draw acceptable.
 TEST(DrawResignAdvisorTest, ResignsAfterALosingStreak) {

@@ -17,7 +17,6 @@ namespace {
 
 using namespace ZoraxEvaluation;
 using endgame_test::Prepare;
-using endgame_test::RandomPosition;
 using evaluation_test::BoardFromFen;
 using evaluation_test::Sq;
 
@@ -36,6 +35,18 @@ TEST(EndgamePawnStructureTest, WorkedScores) {
       // per-pawn isolated penalty; 5 + 7 - 40 = -28 for white, black's e6
       // 3 - 10 (isolated, obstacle at distance 1) = -7.
       {"k7/8/4p3/4P3/4P3/8/8/K7 w - -", -21},
+      // Tripled isolated e-pawns (3 + 3 + 5): -90 with nothing ahead, then
+      // the king-side majority +17 (its pawns are passed).
+      {"4k3/8/8/8/4P3/4P3/4P3/4K3 w - -", 11 - 90 + 17},
+      // With the black e6 pawn two ranks ahead: -85; e6 -3 and its isolated
+      // penalty at distance 2 (+10); no majority.
+      {"4k3/8/4p3/8/4P3/4P3/4P3/4K3 w - -", 11 - 3 + 10 - 85},
+      // Not isolated (d2): -70; e2 phalanx 3, e3 defended 4; d2 and e4
+      // connected 7 x 45 / 8 = 39; the d2 defender a phalanx pawn +2; +17.
+      {"4k3/8/8/8/4P3/4P3/3PP3/4K3 w - -", 14 + 3 + 4 - 70 + 39 + 2 + 17},
+      // Queen-side majority a4, b4 against a5: +17, majority pawns 7 each,
+      // the rammed a4 -8; squares 3 + 6 - 3, phalanx 3 + 4; a5 isolated +10.
+      {"4k3/8/8/p7/PP6/8/8/4K3 w - -", 9 - 3 + 7 + 10 + 17 + 7 - 8 + 7},
   };
   for (const FenCase& c : cases) {
     const BOARD board = BoardFromFen(c.fen);
@@ -125,7 +136,7 @@ TEST(EndgamePieceTermsTest, BishopTermWorkedScores) {
   const FenCase cases[] = {
       // Trapped on h7 by g6 and f7: 0 square value, mobility 0 (-45), -180,
       // and +16 for the single-defended passer on g6 that it attacks.
-      {"k7/5p2/6p1/8/8/8/8/K7 w - -", -209},
+      {"k7/5p1B/6p1/8/8/8/8/K7 w - -", -209},
       // Without g6 no trap: mobility 5 (-5), centre 1, ring 2 (3 * 2 / 4).
       {"k7/5p1B/8/8/8/8/8/K7 w - -", -3},
       // Alone on d4: d4 and the nine squares of b2-g7 it attacks (mobility 10:
@@ -133,8 +144,7 @@ TEST(EndgamePieceTermsTest, BishopTermWorkedScores) {
       {"k7/8/8/8/3B4/8/8/7K w - -", 22},
   };
   for (const FenCase& c : cases) {
-    BOARD board = BoardFromFen(c.fen);
-    if (c.expected == -209) board = BoardFromFen("k7/5p1B/6p1/8/8/8/8/K7 w - -");
+    const BOARD board = BoardFromFen(c.fen);
     EvaluationWorkArea work;
     Prepare(work, board);
     PieceAttackTable attacks;
@@ -351,6 +361,46 @@ TEST(EndgameScalingTest, RookAgainstBishopWithAPassedPawn) {
   EXPECT_EQ(RookVsMinorDispatch(work, mirrored, attacks), std::make_pair(-106, false));
 }
 
+// Rook and pawns against a minor piece: the minor side's pawns on its
+// bishop's colour, a rammed single pawn, knights against a lone pawn, and
+// the quarter with more material left.
+TEST(EndgameScalingTest, RookAgainstMinorCases) {
+  const struct {
+    const char* fen;
+    int value;
+    bool drawish;
+  } cases[] = {
+      // A passed a2 pawn (50) and a black pawn on the g1 bishop's colour (+12).
+      {"4k3/8/8/2p5/8/8/P7/R3K1b1 w - -", 62, false},
+      // e4 rammed by e5 (not passed, seven pawnless files: -25); the black
+      // king four files away (+32); the white king beside e5 (+12); the c2
+      // bishop attacks e4 (-50); e4 on the bishop's colour but guarded (+35).
+      {"8/k7/3K4/4p3/4P3/8/2b5/7R w - -", 4, false},
+      // The black king beside e5: -4, -50, and -35 with the drawish flag.
+      {"8/8/3K1k2/4p3/4P3/8/2b5/7R w - -", -114, true},
+      // A knight against e3 with one black pawn (d5), the square ahead free
+      // of black pawns: -25 - 50.
+      {"4k3/8/8/3p4/8/4P3/8/R3K1n1 w - -", -75, false},
+      // A rook and two minor pieces on each side (pair for black, not for
+      // white): the passed pawn's 50 / 4, + 8.
+      {"4r2k/8/8/8/2b5/6R1/P2b2R1/K4B2 w - -", 20, false},
+  };
+  for (const auto& c : cases) {
+    const BOARD board = BoardFromFen(c.fen);
+    EvaluationWorkArea work;
+    Prepare(work, board);
+    PieceAttackTable attacks;
+    BishopTermsBothSides(work, board, attacks);
+    EXPECT_EQ(RookVsMinorTerm(work, board, WHITE, attacks), std::make_pair(c.value, c.drawish))
+        << c.fen;
+    const BOARD mirrored = endgame_test::Mirrored(board);
+    Prepare(work, mirrored);
+    BishopTermsBothSides(work, mirrored, attacks);
+    EXPECT_EQ(RookVsMinorTerm(work, mirrored, BLACK, attacks), std::make_pair(c.value, c.drawish))
+        << c.fen;
+  }
+}
+
 TEST(EndgameScalingTest, HasMatingMaterial) {
   const struct {
     const char* fen;
@@ -365,18 +415,24 @@ TEST(EndgameScalingTest, HasMatingMaterial) {
     EXPECT_EQ(HasMatingMaterial(BoardFromFen(c.fen).sides[WHITE]), c.white_mates) << c.fen;
 }
 
-TEST(EndgameScalingTest, MaterialImbalanceTermIsTheEndgameHalfOfTheMiddleGameTable) {
-  std::mt19937 random(99);
-  const char* const materials[] = {"KNPPPkp", "KRkbnp",   "KBNkrp", "KQkrrp", "KQknnnp",
-                                   "KRRkqp",  "KBBBkrrp", "KNkpp",  "KPkn"};
-  for (const char* material : materials) {
-    for (int i = 0; i < 5; ++i) {
-      const BOARD board = RandomPosition(material, random);
-      EvaluationWorkArea work;
-      Prepare(work, board);
-      EXPECT_EQ(MaterialImbalanceTerm(board), EndgameHalf(MaterialImbalance(work, board)))
-          << material;
-    }
+// The end-game imbalance table with hand-made material; each colour's case
+// also read from the mirrored position.
+TEST(EndgameScalingTest, MaterialImbalanceTermWorkedValues) {
+  const FenCase cases[] = {
+      {"4k3/8/8/8/8/8/8/R3K3 w - -", 400},       // a rook up: 5 > 3
+      {"4k3/pp6/8/8/8/8/P7/1N2K3 w - -", 160},   // a knight for pawns, white has pawns
+      {"4k3/pp6/8/8/8/8/8/1N2K3 w - -", -120},   // ... and none
+      {"r3k3/p7/8/8/8/8/P7/1NB1K3 w - -", 130},  // two minor pieces for a rook
+      {"rr2k3/p7/8/8/8/8/P7/1NBBK3 w - -", 50},  // three for two rooks
+      {"q3k3/8/8/8/8/8/8/RR2K3 w - -", 0},       // two rooks for a queen
+      {"2b1k3/8/8/8/8/8/8/Q3K2r w - -", 0},      // a queen for a rook and a bishop
+      {"1nb1k3/8/8/8/8/8/8/R3K3 w - -", -130},   // a rook for two minor pieces
+      {"4k3/8/8/8/8/8/8/1NNNK3 w - -", 400},     // 9 minor units
+  };
+  for (const FenCase& c : cases) {
+    EXPECT_EQ(MaterialImbalanceTerm(BoardFromFen(c.fen)), c.expected) << c.fen;
+    EXPECT_EQ(MaterialImbalanceTerm(endgame_test::Mirrored(BoardFromFen(c.fen))), -c.expected)
+        << c.fen;
   }
 }
 
@@ -509,6 +565,38 @@ TEST(PassedPawnRacesTest, PasserSupportTerm) {
     EXPECT_EQ(PasserSupportTerm(Sq(c.ra), Sq(c.rd), Sq(c.ka), Sq(c.kd), Sq(c.p)), c.expected)
         << c.p;
   }
+}
+
+// The steps after the cut-off rules: the base 15 - distance(Rd, Ka) + 4 x
+// rank index, the defending king outside the pawn's path, the attacking king
+// in it or cut off by the defending rook.
+TEST(PassedPawnRacesTest, PasserSupportTermLaterSteps) {
+  const struct {
+    const char* ra;
+    const char* rd;
+    const char* ka;
+    const char* kd;
+    const char* p;
+    int expected;
+  } cases[] = {
+      // Only the base: 15 - 3 + 12.
+      {"a1", "h2", "e3", "d7", "e4", 24},
+      // kd off the path: + 32 x 3 - 147; ka in it with the kings level: +60.
+      {"a1", "h2", "e5", "a8", "e4", 24 - 51 + 60},
+      // The c1 rook cuts the b6 king off three files: h = 3, + 32 x 6 - 147,
+      // and ka in the path: +220.
+      {"c1", "h8", "e5", "b6", "e4", 24 + 45 + 220},
+      // kd four ranks below the pawn: max(32 x 4 + 100, 220); one rank: 220.
+      {"h1", "a1", "e7", "d2", "e6", 29 + 13 + 228},
+      {"h1", "a1", "e7", "d5", "e6", 29 + 13 + 220},
+      // ka two files away, cut off by the d8 rook: -(16 + 16); otherwise the
+      // king is below the pawn: + 8 x 5.
+      {"h1", "d8", "c4", "b1", "e6", 31 + 13 - 32},
+      {"h1", "a8", "c4", "b1", "e6", 31 + 13 + 40},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PasserSupportTerm(Sq(c.ra), Sq(c.rd), Sq(c.ka), Sq(c.kd), Sq(c.p)), c.expected)
+        << c.ra << c.rd << c.ka << c.kd << c.p;
 }
 
 TEST(PassedPawnRacesTest, PasserSupportTermIsNeverNegative) {

@@ -145,6 +145,49 @@ TEST(EvaluatorTest, ForcedMateScores) {
   EXPECT_EQ(EvaluateForceMate(level), ForSideToMove(level, ForceMateBalancedTerm(level)) + 3);
 }
 
+// Valid positions far ahead in material: the score is the same for the
+// colour mirror, never leaves the static range, and saturates there.
+TEST(EvaluatorTest, HugeMaterialScoresAlikeForBothColoursAndSaturates) {
+  const struct {
+    const char* fen;
+    int material;   // side to move's view
+    int low, high;  // bounds of the exact score
+  } cases[] = {
+      // Twenty black queens: about 19100 ahead, far beyond 16 bits of half.
+      {"qqqqqqqk/qqqqqqqq/qqqqq3/8/8/8/PPPPPPPP/R3K3 b - - 0 1", 19100, 17000, 21000},
+      {"qqqqqqqk/qqqqqqqq/qqqqq3/8/8/8/PPPPPPPP/R3K3 w - - 0 1", -19100, -21000, -17000},
+      // Fifty-nine black queens (59675 ahead, more than 16 bits of material).
+      {"kqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqPP/qqqqqqNK b - - 0 1", 59675,
+       STATIC_SCORE_MAX, STATIC_SCORE_MAX},
+      {"kqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqqq/qqqqqqPP/qqqqqqNK w - - 0 1", -59675,
+       -STATIC_SCORE_MAX, -STATIC_SCORE_MAX},
+      // No pawns: the forced-mate term would pass the static range.
+      {"kNQQQQQQ/NNQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 0 1", 61095,
+       STATIC_SCORE_MAX, STATIC_SCORE_MAX},
+      {"k7/8/8/8/NQQQNQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK w - - 0 1", 30190, STATIC_SCORE_MAX,
+       STATIC_SCORE_MAX},
+      {"k7/8/8/8/NQQQNQQQ/QQQQQQQQ/QQQQQQQQ/QQQQQQQK b - - 0 1", -30190, -STATIC_SCORE_MAX,
+       -STATIC_SCORE_MAX},
+  };
+  for (const auto& c : cases) {
+    const BOARD board = BoardFromFen(c.fen);
+    const BOARD mirrored = Mirrored(board);
+    EXPECT_EQ(board.Current().material, c.material) << c.fen;
+    EXPECT_EQ(mirrored.Current().material, c.material) << c.fen;
+    const int score = ExactScore(board);
+    EXPECT_EQ(ExactScore(mirrored), score) << c.fen;
+    EXPECT_GE(score, c.low) << c.fen;
+    EXPECT_LE(score, c.high) << c.fen;
+    // The bound test agrees at the edges of the static range.
+    EvaluatorWithOwnTables fresh;
+    const PositionType type = ClassifyPosition(board, ptInvalid);
+    EXPECT_GE(fresh.Evaluate(board, -STATIC_SCORE_MAX, type), -STATIC_SCORE_MAX) << c.fen;
+    EXPECT_EQ(fresh.Evaluate(board, STATIC_SCORE_MAX, type) >= STATIC_SCORE_MAX,
+              score == STATIC_SCORE_MAX)
+        << c.fen;
+  }
+}
+
 // Every position type, from random games and random material.
 std::vector<BOARD> MixedPositions() {
   std::vector<BOARD> positions;

@@ -13,10 +13,13 @@ using evaluation_test::Squares;
 namespace {
 
 TEST(PackedScore, PackingAndArithmetic) {
-  EXPECT_EQ(PackScore(0, 0), 0x3fff3fffu);
+  EXPECT_EQ(PackScore(0, 0), 0x8000000080000000u);
+  // Halves far beyond 16 bits in both directions: material alone can reach
+  // about 62000 in a valid position.
   struct Pair {
     int mg, eg;
-  } pairs[] = {{0, 0}, {1, -1}, {-16383, 49152}, {49152, -16383}, {-250, 17}, {300, 300}};
+  } pairs[] = {{0, 0},     {1, -1},         {-16384, 49153}, {49153, -16384},  {-250, 17},
+               {300, 300}, {-70000, 70000}, {70000, -70000}, {-2147483647, 0}, {0, 2147483647}};
   for (const Pair& a : pairs) {
     const PackedScore p = PackScore(a.mg, a.eg);
     EXPECT_EQ(MiddlegameHalf(p), a.mg);
@@ -28,6 +31,13 @@ TEST(PackedScore, PackingAndArithmetic) {
   EXPECT_EQ(a + PackedDelta(-5, 7), PackScore(-125, 52));
   EXPECT_EQ(a - PackedDelta(-5, 7), PackScore(-115, 38));
   EXPECT_EQ(a + PackedDelta(5, -7), PackScore(-115, 38));
+  // A running sum whose middle-game half dips far below zero and returns
+  // borrows from the end-game half and gives it back.
+  PackedScore sum = PackScore(-62000, 62000);
+  sum = PackedAdd(sum, PackScore(-5000, 20));
+  sum = PackedSubtract(sum, PackScore(-80000, -20));
+  EXPECT_EQ(MiddlegameHalf(sum), 13000);
+  EXPECT_EQ(EndgameHalf(sum), 62040);
 }
 
 TEST(GamePhaseTable, Entries) {

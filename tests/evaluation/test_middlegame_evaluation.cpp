@@ -251,6 +251,60 @@ TEST(KingSafety, WhiteKingIsEvaluatedFirst) {
   EXPECT_EQ(black.attack_weight, white.attack_weight - 1);
 }
 
+// The scaling of each king's total (base + shelter + extra). Castled kings
+// on g1 and g8 behind three pawns each total (-100, -20) + (124, 87) =
+// (24, 67); only white has a queen, so white's total (black has no queen)
+// is first scaled by 3/8 to (9, 25). The closedness table gives c (x c / 8)
+// and the phase is set to 0.2, so that the third factor is 1.
+TEST(KingSafety, ScalingByQueensClosednessAndPhase) {
+  const BOARD board = BoardFromFen("6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1");
+  const struct {
+    int closedness;
+    float phase;
+    Pair expected;
+  } cases[] = {
+      {0, 0.2f, {6 - 18, 18 - 50}},    // c 6: (54, 150) / 8 against (144, 402) / 8
+      {3, 0.2f, {6 - 18, 18 - 50}},    // c 6
+      {4, 0.2f, {7 - 21, 21 - 58}},    // c 7
+      {7, 0.2f, {9 - 24, 25 - 67}},    // c 8
+      {9, 0.2f, {9 - 24, 25 - 67}},    // c 8
+      {11, 0.2f, {10 - 27, 28 - 75}},  // c 9
+      {12, 0.2f, {11 - 30, 31 - 83}},  // c 10
+      {15, 0.2f, {12 - 33, 34 - 92}},  // c 11
+      // Factor 1.2 - 0.7 = 0.5, plus 0.5, truncated: 12 -> 6, 34 -> 17, 33 -> 17, 92 -> 46.
+      {15, 0.7f, {6 - 17, 17 - 46}},
+      // Factor 1.2: 12 -> 14, 34 -> 41, 33 -> 40, 92 -> 110.
+      {15, 0.0f, {14 - 40, 41 - 110}},
+  };
+  for (const auto& c : cases) {
+    EvaluationWorkArea work;
+    Prepare(work, board);
+    work.closedness = std::uint8_t(c.closedness);
+    work.phase = c.phase;
+    EXPECT_EQ(Unpack(EvaluateKingSafety(work, board)), c.expected)
+        << c.closedness << " " << c.phase;
+  }
+}
+
+// A negative middle-game total is weighted by the attack factor of its king
+// plus 0.2 (at most 1.2), rounded half away from zero. White's king on e1
+// with only f2: (-100, -20) + (-80, -60), attack factor 0; black's on e8
+// behind d7, e7 and f7: (-100, -20) + (18, 14), attack weight 9. Neither
+// side has a queen (x 3/8), closedness 14 (x 11 / 8), phase 0.2.
+TEST(KingSafety, NegativeTotalsFollowTheAttackFactor) {
+  const BOARD board = BoardFromFen("4k3/3ppp2/8/8/8/8/5P2/4K3 w - - 0 1");
+  EvaluationWorkArea work;
+  Prepare(work, board);
+  ASSERT_EQ(work.closedness, 14);
+  work.phase = 0.2f;
+  const Pair result = Unpack(EvaluateKingSafety(work, board));
+  ASSERT_EQ(work.king_safety[WHITE].attack_factor, 0.0f);
+  ASSERT_EQ(work.king_safety[BLACK].attack_factor, AttackFactor(9));
+  // White: (-180, -80) -> (-67, -30) -> (-92, -41) -> (-91, -40); mg x 0.2 = -18.
+  // Black: (-82, -6) -> (-30, -2) -> (-41, -2) -> (-40, -1); mg x 0.611 = -24.
+  EXPECT_EQ(result, (Pair{-18 + 24, -40 + 1}));
+}
+
 TEST(PawnCountCompensation, PawnDownAgainstWingPlay) {
   struct Case {
     const char* fen;

@@ -93,6 +93,42 @@ TEST(PawnStructureAnalysis, WorkedStructuresForBothColours) {
        -24 + 10,
        {{0, 0, -1 + 1}, {0, 0, 0}},
        {{0, 0, -7}, {0, 0, -2}}},
+      // Tripled isolated e-pawns, nothing ahead: (90, 90) and 25 for the file;
+      // tables (56, 36); the king-side majority (10, 18) and 20 (its pawns
+      // are passed); e2 with e3: -(20, 12); d4 and d5 controlled (12, 4)
+      // each; more centre pawns (2, 2); e4 passer 7 x 60 / 8 = 52.
+      {"4k3/8/8/8/4P3/4P3/4P3/4K3 w - - 0 1",
+       {-18, -38},
+       -25 + 52 + 20,
+       {{0, 2, -2 - 6 + 6 + 6 + 1}, {0, 0, 0}},
+       {{0, 0, -8 - 6}, {0, 0, 0}}},
+      // A black pawn on e6 two ranks ahead: (82, 85) and 20; no passer, no
+      // majority; black's e6 table -(16, 10) and its isolated penalty at
+      // distance 2 +(4, 12), +10; d4 is in black's span attacks: (4, 2), +4.
+      {"4k3/8/4p3/8/4P3/4P3/4P3/4K3 w - - 0 1",
+       {-52, -55},
+       -20 + 10,
+       {{0, 0, -2 - 6 + 4 + 1}, {0, 0, 0}},
+       {{0, 0, -8 - 6}, {0, 0, -2}}},
+      // With a d2 pawn the e-file is not isolated: (70, 70) and 8; e2 phalanx
+      // (0, 0), e3 defended (0, 3); passers d2 and e4 connected: (18, 20) x 7
+      // / 8 and 6 x 30 / 8; the d2 defender is a phalanx pawn (0, 3); d2 and
+      // e2 -(20, 8), d2 with d3 free -4 / -2, e2 with e3 -(20, 12); e5 in
+      // white's span attacks only (1, 2) and defence +2.
+      {"4k3/8/8/8/4P3/4P3/3PP3/4K3 w - - 0 1",
+       {4, 3},
+       -8 + 42 + 52 + 22 + 2 + 20,
+       {{0, 2, -2 + 3 - 6 - 4 - 6 + 6 + 6 + 1}, {0, 0, 0}},
+       {{0, 0, -8 + 1 - 4 - 2 - 6 + 2}, {0, 0, -5}}},
+      // A queen-side majority a4, b4 against a5: (10, 18) and 20, attack +2;
+      // a4 rammed: majority pawn (6, 0) and 5, then -(7, 2) and -4, attack
+      // -4, black defence +3; b4: (6, 0) and 5, attack +2. Tables, phalanx
+      // a4 (2, 2) and b4 (6, 2); a5 isolated with a pawn in front: +(4, 12), +10.
+      {"4k3/8/8/p7/PP6/8/8/4K3 w - - 0 1",
+       {12, 26},
+       10 + 20 + 5 + 5 - 4,
+       {{0, 0, 0}, {0, 0, 0}},
+       {{0, 0, 0}, {1, 0, 0}}},
   };
   for (const WorkedCase& c : cases) {
     for (const bool mirrored : {false, true}) {
@@ -205,6 +241,38 @@ TEST(PawnStructureDynamic, PassedPawnFileAndBlockade) {
       const int square = mirrored ? Sq(c.passer) ^ 56 : Sq(c.passer);
       EXPECT_EQ(Unpack(PassedPawnFileTerm(work, board, colour, square)), c.score) << c.fen;
       EXPECT_EQ(work.wing_defence[colour ^ 1][2], c.enemy_defence) << c.fen;
+    }
+  }
+}
+
+TEST(PawnStructureDynamic, BlockedCentre) {
+  struct Case {
+    const char* fen;
+    Pair score;
+    int attack, defence;  // white's centre counters
+  };
+  const Case cases[] = {
+      // d2 with d3 occupied: -(28, 18), -6 / -4; e2 too: twice.
+      {"4k3/8/8/8/8/3N4/3P4/4K3 w - - 0 1", {-28, -18}, -6, -4},
+      {"4k3/8/8/8/8/3pp3/3PP3/4K3 w - - 0 1", {-56, -36}, -12, -8},
+      // c2 with a piece on c3: -(10, 8), -2; with d4 against d5: -(25, 25), -4.
+      {"4k3/8/8/8/8/2B5/2P5/4K3 w - - 0 1", {-10, -8}, -2, 0},
+      {"4k3/8/8/3p4/3P4/2N5/2P5/4K3 w - - 0 1", {-25, -25}, -4, 0},
+      // A pawn on c3 is no piece.
+      {"4k3/8/8/8/8/2P5/2P5/4K3 w - - 0 1", {0, 0}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    for (const bool mirrored : {false, true}) {
+      const BOARD board = BoardFromFen(c.fen, mirrored);
+      EvaluationWorkArea work;
+      Prepare(work, board);
+      const int sign = mirrored ? -1 : 1;
+      const int colour = mirrored ? BLACK : WHITE;
+      EXPECT_EQ(Unpack(BlockedCentreTerm(work, board)),
+                (Pair{sign * c.score.mg, sign * c.score.eg}))
+          << c.fen << " mirrored " << mirrored;
+      EXPECT_EQ(work.wing_attack[colour][2], c.attack) << c.fen;
+      EXPECT_EQ(work.wing_defence[colour][2], c.defence) << c.fen;
     }
   }
 }

@@ -133,8 +133,8 @@ TEST(PawnHashEntry, EndgameEntriesNeverReadScoresOrCounters) {
 
 TEST(PawnHashEntry, ScoreHalvesRestoreExactlyAtTheirLimits) {
   const BOARD board = BoardFromFen(POSITIONS[0]);
-  for (PackedScore score : {PackScore(-16383, 49152), PackScore(49152, -16383), PACKED_ZERO,
-                            PackScore(32767, -32767)}) {
+  for (PackedScore score :
+       {PackScore(-32768, 32767), PackScore(32767, -32768), PACKED_ZERO, PackScore(-1, 1)}) {
     EvaluationWorkArea work = AnalysedWorkArea(board);
     work.pawn_score = score;
     EvaluationWorkArea restored;

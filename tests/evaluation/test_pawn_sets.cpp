@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "evaluation/endgame_piece_terms.h"
 #include "evaluation/evaluation_work_area.h"
+#include "evaluation/middlegame_piece_terms.h"
 #include "evaluation/pawn_sets.h"
 #include "evaluation_test_board.h"
 
@@ -55,10 +57,35 @@ TEST(PawnLists, FourteenPawnsOfOneColourFit) {
 TEST(PawnLists, PieceListsHoldEveryPieceOfAValidPosition) {
   // 62 white knights and the two kings: the black king in the corner is
   // attacked by two knights only, so set-up accepts the position.
-  std::string fen =
-      "NNNNNNNk/NNNNNNNN/NNNNNNNN/NNNNNNNN/NNNNNNNN/NNNNNNNN/NNNNNNNN/KNNNNNNN b - - 0 1";
-  const BOARD board = BoardFromFen(fen);
-  EXPECT_EQ(ZoraxBasic::PopCount(board.sides[WHITE].knights), MAX_LISTED_PIECES);
+  const BOARD board = BoardFromFen(
+      "NNNNNNNk/NNNNNNNN/NNNNNNNN/NNNNNNNN/NNNNNNNN/NNNNNNNN/NNNNNNNN/KNNNNNNN b - - 0 1");
+  const SquareSet knights = board.sides[WHITE].knights;
+  ASSERT_EQ(ZoraxBasic::PopCount(knights), MAX_LISTED_PIECES);
+
+  // The middle-game knight term lists every knight, lowest square first.
+  EvaluationWorkArea work = Analyse(board);
+  EvaluateKnightsMiddlegame(work, board, WHITE);
+  const KnightList& list = work.knight_lists[WHITE];
+  ASSERT_EQ(list.count, MAX_LISTED_PIECES);
+  SquareSet listed = 0;
+  for (int i = 0; i < list.count; ++i) {
+    if (i > 0) {
+      EXPECT_LT(list.squares[i - 1], list.squares[i]);
+    }
+    listed |= ZoraxBasic::SquareBit(list.squares[i]);
+  }
+  EXPECT_EQ(listed, knights);
+
+  // The endgame piece list: the first four squares, then 58 pairs and the
+  // terminating pair.
+  PieceList pieces;
+  pieces.Clear();
+  WhiteKnightTerm(work, board, pieces);
+  EXPECT_EQ(pieces.count[WHITE], MAX_LISTED_PIECES);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(pieces.squares[WHITE][i], i + 1);
+  for (int n = 0; n < MAX_LISTED_PIECES - 4; ++n)
+    EXPECT_EQ(FindPiecePair(pieces, KNIGHT, n), n + 5);
+  EXPECT_EQ(pieces.pairs[MAX_LISTED_PIECES - 4][0], 0);
 }
 
 TEST(PawnLists, AnExistingListIsKept) {
@@ -108,8 +135,8 @@ TEST(BackwardPawns, Cases) {
        Squares({"d2"})},
       // The sets are cached per pawn structure, so a piece on the
       // double-step square must not change them.
-      {"through its double step, a knight on the square",
-       "4k3/8/8/4p3/8/3N4/3P4/4K3 w - - 0 1", Squares({"d2"}), Squares({"d2"})},
+      {"through its double step, a knight on the square", "4k3/8/8/4p3/8/3N4/3P4/4K3 w - - 0 1",
+       Squares({"d2"}), Squares({"d2"})},
       {"phalanx pawn on the third rank: backward, not home-backward",
        "4k3/8/8/2p1p3/8/3PP3/8/4K3 w - - 0 1", Squares({"d3"}), 0},
       {"phalanx pawn on the fourth rank: not backward", "4k3/8/2p1p3/8/3PP3/8/8/4K3 w - - 0 1", 0,
@@ -153,6 +180,30 @@ TEST(WingMajorities, Cases) {
       {"white four against three: zone a..d",
        "4k3/ppp5/8/8/8/8/PPPP4/4K3 w - - 0 1",
        {1, 4, 3, 0x0f},
+       {0, 0, 0, 0}},
+      {"black two against one: zone a..b",
+       "4k3/pp6/8/8/8/8/P7/4K3 w - - 0 1",
+       {2, 2, 1, 0x03},
+       {0, 0, 0, 0}},
+      {"black three against two: zone a..c",
+       "4k3/ppp5/8/8/8/8/PP6/4K3 w - - 0 1",
+       {2, 3, 2, 0x07},
+       {0, 0, 0, 0}},
+      {"a lone d-pawn is no majority (rule 5 before the zone a..d)",
+       "4k3/8/8/8/8/8/3P4/4K3 w - - 0 1",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0}},
+      {"three white pawns on a..e against two: no majority (rule 8 before zone a..e)",
+       "4k3/1p1p4/8/8/8/8/P1P1P3/4K3 w - - 0 1",
+       {0, 0, 0, 0},
+       {0, 0, 0, 0}},
+      {"white four files against three pawns: zone a..e",
+       "4k3/ppp5/8/8/8/8/PPP1P3/4K3 w - - 0 1",
+       {1, 4, 3, 0x1f},
+       {0, 0, 0, 0}},
+      {"black four files against three pawns: zone a..e",
+       "4k3/ppp1p3/8/8/8/8/PPP5/4K3 w - - 0 1",
+       {2, 4, 3, 0x1f},
        {0, 0, 0, 0}},
   };
   for (const Case& c : cases) {

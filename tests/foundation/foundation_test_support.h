@@ -45,23 +45,34 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
-// Sends descriptor 1 to a temporary file while it lives; Text() returns what
-// was written so far.
+// Sends descriptor 1 to an anonymous temporary file while it lives; Text()
+// returns what was written so far. The file has no name (std::tmpfile), so
+// nothing stays behind, not even when a child process ends with _exit.
 class StdoutCapture {
  public:
-  StdoutCapture() : file(directory.File("stdout")) {
+  StdoutCapture() : file(std::tmpfile()) {
     std::cout.flush();
     std::fflush(stdout);
+    if (file == nullptr) return;
     saved = dup(1);
-    const int fd = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 1);
-    close(fd);
+    dup2(fileno(file), 1);
   }
-  ~StdoutCapture() { Restore(); }
+  ~StdoutCapture() {
+    Restore();
+    if (file != nullptr) std::fclose(file);
+  }
+  StdoutCapture(const StdoutCapture&) = delete;
+  StdoutCapture& operator=(const StdoutCapture&) = delete;
   std::string Text() {
     std::cout.flush();
     std::fflush(stdout);
-    return ReadFile(file);
+    std::string text;
+    if (file == nullptr) return text;
+    char buffer[4096];
+    off_t offset = 0;
+    for (ssize_t n; (n = pread(fileno(file), buffer, sizeof buffer, offset)) > 0; offset += n)
+      text.append(buffer, static_cast<std::size_t>(n));
+    return text;
   }
   void Restore() {
     if (saved < 0) return;
@@ -73,8 +84,7 @@ class StdoutCapture {
   }
 
  private:
-  TempDirectory directory;
-  std::string file;
+  std::FILE* file;
   int saved = -1;
 };
 

@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/time.h>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 
@@ -17,15 +20,32 @@ using FoundationTest::TempDirectory;
 
 namespace {
 
-// Checks inside a child process: report on standard error and exit with 1.
+// A failed check inside a child process.
+struct ChildCheckFailed {};
+
+// Checks inside a child process: report on standard error and end the child
+// (through ExitWithStatusOf) with status 1.
 #define CHILD_CHECK(condition)                                      \
   do {                                                              \
     if (!(condition)) {                                             \
       std::fprintf(stderr, "child check failed: %s\n", #condition); \
       std::fflush(stderr);                                          \
-      _exit(1);                                                     \
+      throw ChildCheckFailed{};                                     \
     }                                                               \
   } while (false)
+
+// Runs the body of a death-test child and ends the child with its status (1
+// after a failed check) once the body's locals, temporary directories
+// included, are destroyed: std::exit does not unwind the stack.
+template <typename Body>
+[[noreturn]] void ExitWithStatusOf(Body body) {
+  int status = 1;
+  try {
+    status = body();
+  } catch (const ChildCheckFailed&) {
+  }
+  std::exit(status);
+}
 
 // Replaces standard input by a pipe that holds the given text; the write end
 // stays open unless close_input is set, so that no end of input is seen.
@@ -140,55 +160,52 @@ TEST(ExecutableDirectory, DirectoryPartOfTheProgramPath) {
 }
 
 TEST(ExecutableDirectory, FirstCallFixesTheDirectory) {
-  EXPECT_EXIT(
-      {
-        CHILD_CHECK(GetExecutableDirectory("/opt/chess/bin/engine") == "/opt/chess/bin");
-        CHILD_CHECK(GetExecutableDirectory("/other/place/engine") == "/opt/chess/bin");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWithStatusOf(([] {
+                CHILD_CHECK(GetExecutableDirectory("/opt/chess/bin/engine") == "/opt/chess/bin");
+                CHILD_CHECK(GetExecutableDirectory("/other/place/engine") == "/opt/chess/bin");
+                return 0;
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InputLines, ReadsLinesEchoesThemAndReadsQuitAtTheEnd) {
-  EXPECT_EXIT(
-      {
-        TempDirectory directory;
-        FoundationTest::OpenFreshGlobalLog(directory.File("input.log"));
-        StdinFromPipe("new\r\nusermove e2e4\nlast", true);
-        CHILD_CHECK(ReadInputLine() == "new\r");
-        CHILD_CHECK(ReadInputLine() == "usermove e2e4");
-        CHILD_CHECK(ReadInputLine() == "last");
-        CHILD_CHECK(ReadInputLine() == "quit");
-        CHILD_CHECK(ReadInputLine() == "quit");
-        CHILD_CHECK(GlobalLogText(directory.File("input.log")) ==
-                    "Zorax received input: new\r\n"
-                    "Zorax received input: usermove e2e4\n"
-                    "Zorax received input: last\n");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWithStatusOf(([] {
+                TempDirectory directory;
+                FoundationTest::OpenFreshGlobalLog(directory.File("input.log"));
+                StdinFromPipe("new\r\nusermove e2e4\nlast", true);
+                CHILD_CHECK(ReadInputLine() == "new\r");
+                CHILD_CHECK(ReadInputLine() == "usermove e2e4");
+                CHILD_CHECK(ReadInputLine() == "last");
+                CHILD_CHECK(ReadInputLine() == "quit");
+                CHILD_CHECK(ReadInputLine() == "quit");
+                CHILD_CHECK(GlobalLogText(directory.File("input.log")) ==
+                            "Zorax received input: new\r\n"
+                            "Zorax received input: usermove e2e4\n"
+                            "Zorax received input: last\n");
+                return 0;
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InputLines, TwoCommandsInOneWriteAreBothSeenWithoutBlocking) {
-  EXPECT_EXIT(
-      {
-        StdinFromPipe("force\ngo\n", false);
-        std::string line = "unchanged";
-        CHILD_CHECK(IsInputAvailable());
-        CHILD_CHECK(TryReadInputLine(line) && line == "force");
-        // The second line now waits in the stream's buffer, not in the pipe.
-        CHILD_CHECK(IsInputAvailable());
-        CHILD_CHECK(TryReadInputLine(line) && line == "go");
-        CHILD_CHECK(!IsInputAvailable());
-        CHILD_CHECK(!TryReadInputLine(line) && line == "go");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWithStatusOf(([] {
+                StdinFromPipe("force\ngo\n", false);
+                std::string line = "unchanged";
+                CHILD_CHECK(IsInputAvailable());
+                CHILD_CHECK(TryReadInputLine(line) && line == "force");
+                // The second line now waits in the stream's buffer, not in the pipe.
+                CHILD_CHECK(IsInputAvailable());
+                CHILD_CHECK(TryReadInputLine(line) && line == "go");
+                CHILD_CHECK(!IsInputAvailable());
+                CHILD_CHECK(!TryReadInputLine(line) && line == "go");
+                return 0;
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InputLines, RawModeIsSwitchedOnceAndLoggedOnce) {
   EXPECT_EXIT(
-      {
+      ExitWithStatusOf(([] {
         TempDirectory directory;
         FoundationTest::OpenFreshGlobalLog(directory.File("raw.log"));
         StdinFromPipe("ping 1\nping 2\n", false);
@@ -205,28 +222,89 @@ TEST(InputLines, RawModeIsSwitchedOnceAndLoggedOnce) {
                     "Stdin has been set to raw mode (OS: Unix compatible). (not sent to xboard)\n"
                     "Zorax received input: ping 1\n"
                     "Zorax received input: ping 2\n");
-        std::exit(0);
-      },
+        return 0;
+      })),
       ::testing::ExitedWithCode(0), "");
 }
 
 TEST(InputLines, RawModeKeepsLinesThatTheStreamAlreadyHolds) {
-  EXPECT_EXIT(
-      {
-        StdinFromPipe("xboard\nprotover 2\naccepted san\n", true);
-        CHILD_CHECK(ReadInputLine() == "xboard");
-        SetStdinRawMode();
-        CHILD_CHECK(ReadInputLine() == "protover 2");
-        CHILD_CHECK(ReadInputLine() == "accepted san");
-        CHILD_CHECK(ReadInputLine() == "quit");
-        std::exit(0);
-      },
-      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(ExitWithStatusOf(([] {
+                StdinFromPipe("xboard\nprotover 2\naccepted san\n", true);
+                CHILD_CHECK(ReadInputLine() == "xboard");
+                SetStdinRawMode();
+                CHILD_CHECK(ReadInputLine() == "protover 2");
+                CHILD_CHECK(ReadInputLine() == "accepted san");
+                CHILD_CHECK(ReadInputLine() == "quit");
+                return 0;
+              })),
+              ::testing::ExitedWithCode(0), "");
 }
 
-TEST(OsDependent, SleepReturnsForZeroAndNegativeCounts) {
-  // Only that it returns; no time is asserted.
+// A one-shot timer of the monotonic clock, armed on construction. A sleep of
+// the same length started after it must not end before the timer has fired:
+// the test compares two kernel timers, it asserts no duration.
+class ArmedTimer {
+ public:
+  explicit ArmedTimer(int milliseconds) : fd(timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK)) {
+    itimerspec once{};
+    once.it_value.tv_sec = milliseconds / 1000;
+    once.it_value.tv_nsec = static_cast<long>(milliseconds % 1000) * 1000000L;
+    armed = fd >= 0 && timerfd_settime(fd, 0, &once, nullptr) == 0;
+  }
+  ~ArmedTimer() {
+    if (fd >= 0) close(fd);
+  }
+  ArmedTimer(const ArmedTimer&) = delete;
+  ArmedTimer& operator=(const ArmedTimer&) = delete;
+  bool Armed() const { return armed; }
+  bool Fired() const {
+    std::uint64_t expirations = 0;
+    return read(fd, &expirations, sizeof expirations) == ssize_t{sizeof expirations} &&
+           expirations > 0;
+  }
+
+ private:
+  int fd;
+  bool armed = false;
+};
+
+// Zero and negative counts return; otherwise whole seconds and the rest both
+// count (1020 is one second and 20 ms).
+TEST(OsDependent, SleepOutlastsATimerOfTheSameLength) {
   SleepMilliseconds(0);
   SleepMilliseconds(-5);
-  SleepMilliseconds(1);
+  for (int milliseconds : {30, 1020}) {
+    const ArmedTimer timer(milliseconds);
+    ASSERT_TRUE(timer.Armed());
+    SleepMilliseconds(milliseconds);
+    EXPECT_TRUE(timer.Fired()) << milliseconds;
+  }
+}
+
+volatile std::sig_atomic_t alarms = 0;
+void CountAlarm(int) {
+  alarms = alarms + 1;
+}
+
+// Signals that interrupt the sleep every 5 ms do not shorten it.
+TEST(OsDependent, SleepResumesAfterSignals) {
+  EXPECT_EXIT(ExitWithStatusOf(([] {
+                struct sigaction action {};
+                action.sa_handler = CountAlarm;
+                sigemptyset(&action.sa_mask);
+                action.sa_flags = 0;  // no SA_RESTART: nanosleep fails with EINTR
+                CHILD_CHECK(sigaction(SIGALRM, &action, nullptr) == 0);
+                itimerval every_5ms{{0, 5000}, {0, 5000}};
+                CHILD_CHECK(setitimer(ITIMER_REAL, &every_5ms, nullptr) == 0);
+                const ArmedTimer timer(80);
+                CHILD_CHECK(timer.Armed());
+                SleepMilliseconds(80);
+                const bool fired = timer.Fired();
+                itimerval off{};
+                setitimer(ITIMER_REAL, &off, nullptr);
+                CHILD_CHECK(alarms > 0);  // the sleep was interrupted
+                CHILD_CHECK(fired);
+                return 0;
+              })),
+              ::testing::ExitedWithCode(0), "");
 }

@@ -2,6 +2,7 @@
 
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <thread>
 
 #include "foundation/random.h"
@@ -87,6 +88,22 @@ TEST(UniformRandomInt, StaysWithinItsBounds) {
       EXPECT_EQ(seen.size(), std::size_t(range.hi - range.lo + 1));
     }
   }
+}
+
+// Crossed bounds used to divide by zero (1, 0) or reject every draw for ever
+// (5, 3); they are refused before any draw.
+TEST(UniformRandomInt, CrossedBoundsAreRefusedWithoutADraw) {
+  MinStdRandom generator(12345);
+  const UInt16Range crossed[] = {{1, 0}, {5, 3}, {65535, 0}, {40000, 39999}};
+  for (const UInt16Range& range : crossed) {
+    EXPECT_THROW(UniformRandomInt(generator, range.lo, range.hi), std::invalid_argument)
+        << range.lo << " " << range.hi;
+    EXPECT_EQ(generator.State(), 12345u);
+  }
+  const std::uint32_t before = FixedSeedRandom::GetGenerator().State();
+  EXPECT_THROW(FixedSeedRandom::UniformRandomIntUnlocked({1, 0}), std::invalid_argument);
+  EXPECT_EQ(FixedSeedRandom::GetGenerator().State(), before);
+  EXPECT_THROW(ClockSeedRandom::UniformRandomIntUnlocked({9, 2}), std::invalid_argument);
 }
 
 TEST(MersenneGenerator, IsTheStandard64BitTwister) {

@@ -37,17 +37,38 @@ class TimerOutputTest : public ::testing::Test {
 
 }  // namespace
 
-TEST(Stopwatch, StartsAtTheCurrentTimeAndRestarts) {
+// The stopwatch reads the steady clock of TimePoint: its mark and each reading
+// lie between readings of that clock taken just before and just after them.
+// Only this order is checked, no duration.
+TEST(Stopwatch, MeasuresFromItsStartMarkAndRestarts) {
+  const TimePoint before = TimePoint::Now();
   Stopwatch watch;
+  const TimePoint after = TimePoint::Now();
   EXPECT_TRUE(watch.StartTime().set);
-  EXPECT_GE(watch.ElapsedMilliseconds(), 0);
-  const TimePoint first = watch.StartTime();
-  watch.Restart();
-  EXPECT_GE(watch.StartTime().nanoseconds, first.nanoseconds);
-  EXPECT_GE(watch.ElapsedMilliseconds(), 0);
-  // Copies keep the start mark.
+  EXPECT_GE(watch.StartTime().nanoseconds, before.nanoseconds);
+  EXPECT_LE(watch.StartTime().nanoseconds, after.nanoseconds);
+
+  // Waiting until the clock has moved on makes the lower bracket more than
+  // zero, so that a watch that reads 0 or counts in other units fails.
+  while (MillisecondsBetween(after, TimePoint::Now()) < 20) SleepMilliseconds(5);
+  const TimePoint read_before = TimePoint::Now();
+  const std::int64_t elapsed = watch.ElapsedMilliseconds();
+  const TimePoint read_after = TimePoint::Now();
+  EXPECT_GE(elapsed, MillisecondsBetween(after, read_before));
+  EXPECT_LE(elapsed, MillisecondsBetween(before, read_after));
+
+  // A restart moves the mark to the present; copies keep their mark.
   const Stopwatch copy = watch;
-  EXPECT_EQ(copy.StartTime().nanoseconds, watch.StartTime().nanoseconds);
+  const std::int64_t first_mark = watch.StartTime().nanoseconds;
+  const TimePoint restart_before = TimePoint::Now();
+  watch.Restart();
+  const TimePoint restart_after = TimePoint::Now();
+  EXPECT_GE(watch.StartTime().nanoseconds, restart_before.nanoseconds);
+  EXPECT_LE(watch.StartTime().nanoseconds, restart_after.nanoseconds);
+  EXPECT_LE(watch.ElapsedMilliseconds(), MillisecondsBetween(restart_before, TimePoint::Now()));
+  EXPECT_EQ(copy.StartTime().nanoseconds, first_mark);
+  const TimePoint copy_read = TimePoint::Now();
+  EXPECT_GE(copy.ElapsedMilliseconds(), MillisecondsBetween(after, copy_read));
 }
 
 TEST_F(TimerOutputTest, MessagesGoToTheLogOnlyWithoutConsoleFlag) {
