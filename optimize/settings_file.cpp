@@ -6,9 +6,9 @@
 #include <istream>
 
 #include "foundation/logfile.h"
+#include "foundation/replacing_file_writer.h"
 #include "foundation/string_conversions.h"
 #include "foundation/text_constants.h"
-#include "optimize/replacing_file_writer.h"
 #include "optimize/settings.h"
 
 namespace OptimizeInterface {
@@ -44,12 +44,12 @@ void WarnMissingVariable(const DataType& variable, const std::string& received_n
 void Settings::WriteToFile(const std::string& file_name) const {
   std::string text;
   ToString(text);
-  switch (ReplaceFileContents(file_name, text)) {
-    case ReplaceFileResult::OK:
+  switch (ZoraxUtils::ReplaceFileContents(file_name, text)) {
+    case ZoraxUtils::ReplaceFileResult::OK:
       return;
-    case ReplaceFileResult::OPEN_FAILED:
+    case ZoraxUtils::ReplaceFileResult::OPEN_FAILED:
       throw IO_Exception(ZoraxTexts::SETTINGS_OPEN_FILE + file_name);
-    case ReplaceFileResult::WRITE_FAILED:
+    case ZoraxUtils::ReplaceFileResult::WRITE_FAILED:
       throw IO_Exception(ZoraxTexts::SETTINGS_WRITE_FILE + file_name);
   }
 }

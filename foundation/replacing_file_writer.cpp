@@ -1,4 +1,4 @@
-#include "optimize/replacing_file_writer.h"
+#include "foundation/replacing_file_writer.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace OptimizeInterface {
+namespace ZoraxUtils {
 
 namespace {
 
@@ -51,7 +51,9 @@ ReplaceFileResult ReplaceFileContents(const std::string& path, const std::string
   const std::string target = ResolveTarget(path);
   struct stat existing;
   const bool exists = ::stat(target.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return ReplaceFileResult::OPEN_FAILED;
+  // Only a regular file is replaced, and only one that could be written.
+  if (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    return ReplaceFileResult::OPEN_FAILED;
 
   // 1. A new file beside the target (same directory, so the rename stays on
   //    one file system), created with the mode a new file would get.
@@ -82,4 +84,4 @@ ReplaceFileResult ReplaceFileContents(const std::string& path, const std::string
   return ReplaceFileResult::OK;
 }
 
-}  // namespace OptimizeInterface
+}  // namespace ZoraxUtils
