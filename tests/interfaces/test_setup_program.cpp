@@ -59,6 +59,7 @@ TEST_F(SetupProgramTest, ConsoleSessionSetsUpEditsDisplaysAndWritesTheGame) {
       "edit\n"
       "Xe2\nPd2\nc\nPd7\nFoo\nverify\ns\n.\n"
       "write_fen position.fen\n"
+      "name Ada Lovelace\n"
       "write_pgn game.pgn\n"
       "write_fen .\n"
       "quit\n");
@@ -76,8 +77,8 @@ TEST_F(SetupProgramTest, ConsoleSessionSetsUpEditsDisplaysAndWritesTheGame) {
     EXPECT_TRUE(Contains(out, part)) << part << "\n" << out;
   EXPECT_EQ(ReadFile(directory.File("position.fen")), "4k3/3p4/8/8/8/8/3P4/4K3 b - - 0 1\n");
   const std::string pgn = ReadFile(directory.File("game.pgn"));
-  // The engine took the side not to move.
-  for (const char* tag : {"[White \"Zorax\"]\n", "[Black \"Incognito\"]\n",
+  // The engine took the side not to move; "name" named its opponent.
+  for (const char* tag : {"[White \"Zorax\"]\n", "[Black \"Ada Lovelace\"]\n",
                           "[FEN \"4k3/3p4/8/8/8/8/3P4/4K3 b - - 0 1\"]\n"})
     EXPECT_TRUE(Contains(pgn, tag)) << tag << "\n" << pgn;
   EXPECT_EQ(engine.Errors(), "");
