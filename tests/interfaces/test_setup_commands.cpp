@@ -317,6 +317,47 @@ TEST_F(EditModeTest, XBoardSessionShowsNothingAndAnIllegalConfirmClearsTheGame) 
   EXPECT_EQ(ReadInputLine(), "Ke1");
 }
 
+TEST_F(EditModeTest, XBoardSessionWithEveryWordShowsOnlyWhatWasAskedFor) {
+  UseXBoard();
+  context->mode = FORCE;
+  InterfacesTest::LogCapture log;
+  const std::string out = Edit(
+      "#\nKe1\nc\nke8\nQd8\nXd8\nc\nRh1\ns\nverify\ndisplay\nhelp\nZz\n"
+      // "restore" while Black's pieces are being placed: White's again after it.
+      "c\nrestore\n#\nKe1\nc\nKe8\nc\nRa1\ns\n.\n");
+  EXPECT_EQ(context->board.GetFEN(), "4k3/8/8/8/8/8/8/R3K3 b Q - 0 1");
+  for (const char* part : {
+           "Current position is valid\n",
+           // "display": the position before "restore", Black to move.
+           "  1 |   |   |   |   | *K|   |   | *R|\n",
+           "castle possibilities: K\nside on move: black; en-passant square: none\n",
+           "restore....Undos all changes and restores the original position\n",
+           "Error (unknown command): Zz\n",
+       })
+    EXPECT_TRUE(Contains(out, part)) << part << "\n" << out;
+  EXPECT_FALSE(Contains(out, "edit mode> ")) << out;
+  // The front end sees the board of "display" only; the edits are logged.
+  const auto diagrams = [](const std::string& text) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find("a   b   c"); at != std::string::npos;
+         at = text.find("a   b   c", at + 1))
+      ++count;
+    return count;
+  };
+  EXPECT_EQ(diagrams(out), 1u) << out;
+  EXPECT_GE(diagrams(log.Text()), 14u);
+
+  // Cancelled: nothing is shown and the game stays.
+  InterfacesTest::StdinPipe pipe;
+  pipe.Write("#\nKe2\ncancel\n");
+  Command_Edit cancelled("edit");
+  InterfacesTest::StdoutCapture cancel_out;
+  cancelled.Execute(*context);
+  EXPECT_TRUE(cancelled.IsDone());
+  EXPECT_EQ(cancel_out.Text(), "");
+  EXPECT_EQ(context->board.GetFEN(), "4k3/8/8/8/8/8/8/R3K3 b Q - 0 1");
+}
+
 TEST_F(EditModeTest, EditDuringPonderingPreparesOnceAndChangesTheGameAfterTheSearch) {
   context->mode = PLAY;
   context->active_search = PONDER_SEARCH;
