@@ -180,3 +180,90 @@ TEST_F(SetupProgramTest, AFullFileSystemFailsTheWriteAndKeepsTheOldFile) {
   // The old file as it was, and no new or temporary file.
   EXPECT_TRUE(Contains(out, "== game.pgn\nold game\n== files\nfiller\ngame.pgn\n")) << out;
 }
+
+TEST_F(SetupProgramTest, FenAndPgnFilesRoundTripAndReadErrorsAreReported) {
+  const std::string setup = "r3k2r/ppp2ppp/2n5/3qp3/8/2N5/PPP2PPP/R2QK2R b KQkq - 3 12";
+  ASSERT_EQ(mkfifo(directory.File("fifo").c_str(), 0600), 0);
+  EngineProcess engine(program, directory.Path());
+  engine.Send(
+      "force\n"
+      "setboard " +
+      setup +
+      "\n"
+      "e8c8\ne1g1\nd5a2\nc3a2\n"
+      "write_fen final.fen\n"
+      "write_pgn game.pgn\n"
+      // Reading needs force mode: refused in play mode, the game stays.
+      "new\n"
+      "read_fen final.fen\n"
+      "write_fen after_refusal.fen\n"
+      "force\n"
+      "read_fen final.fen\n"
+      "write_fen read.fen\n"
+      "read_pgn game.pgn\n"
+      "write_fen pgn_start.fen\n"
+      "read_fen missing.fen\n"
+      "read_pgn fifo\n"
+      "read_fen /dev/zero\n"
+      "read_fen game.pgn\n"
+      "write_fen kept.fen\n"
+      "quit\n");
+  EXPECT_EQ(engine.Wait(), 0);
+  const std::string out = engine.Output();
+  const std::string start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1\n";
+  const std::string final_fen = ReadFile(directory.File("final.fen"));
+  EXPECT_EQ(final_fen, "2kr3r/ppp2ppp/2n5/4p3/8/8/NPP2PPP/R2Q1RK1 b - - 0 14\n");
+  EXPECT_EQ(ReadFile(directory.File("after_refusal.fen")), start);
+  EXPECT_EQ(ReadFile(directory.File("read.fen")), final_fen);
+  // The game's first position, its moves waiting to be replayed.
+  EXPECT_EQ(ReadFile(directory.File("pgn_start.fen")), setup + "\n");
+  EXPECT_EQ(ReadFile(directory.File("kept.fen")), setup + "\n");
+  for (const char* reply : {
+           "Error (must be in force mode): read_fen final.fen\n",
+           "Error (could not open file): read_fen missing.fen\n",
+           "Error (could not read PGN file): read_pgn fifo\n",
+           "Error (could not read FEN file): read_fen /dev/zero\n",
+           "Error (could not read FEN file): read_fen game.pgn\n",
+           // read_pgn shows the tags it read.
+           "White\t\"Incognito\"\n",
+       })
+    EXPECT_TRUE(Contains(out, reply)) << reply << "\n" << out;
+  EXPECT_EQ(engine.Errors(), "");
+}
+
+TEST_F(SetupProgramTest, SetboardAndEditDuringAnalysisUnderXBoard) {
+  const std::string black_to_move = "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1";
+  EngineProcess engine(program, directory.Path());
+  engine.Send(
+      "xboard\nprotover 2\nforce\n"
+      // A legal position: the analysis goes on in it ("exit" ends it).
+      "analyze\n"
+      "setboard " +
+      black_to_move +
+      "\n"
+      "exit\n"
+      "write_fen legal.fen\n"
+      // Edit mode reads its own lines while the analysis runs.
+      "analyze\n"
+      "edit\n#\nKe1\nPd2\nc\nKe8\n.\n"
+      "exit\n"
+      "write_fen edited.fen\n"
+      // An illegal position ends the analysis and clears the game, so there
+      // is no analysis left for "exit".
+      "analyze\n"
+      "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\n"
+      "exit\n"
+      "write_fen cleared.fen\n"
+      "ping 1\n");
+  ASSERT_TRUE(engine.WaitForOutput("pong 1\n"));
+  engine.CloseInput();
+  EXPECT_EQ(engine.Wait(), 0);
+  EXPECT_EQ(ReadFile(directory.File("legal.fen")), black_to_move + "\n");
+  EXPECT_EQ(ReadFile(directory.File("edited.fen")), "4k3/8/8/8/8/8/3P4/4K3 b - - 0 1\n");
+  // The side to move stays through the edit and the clearing.
+  EXPECT_EQ(ReadFile(directory.File("cleared.fen")), "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n");
+  EXPECT_EQ(AfterFeatures(engine.Output()),
+            "telluser Illegal position\n"
+            "Error (must be in analyze mode): exit\n"
+            "pong 1\n");
+}
