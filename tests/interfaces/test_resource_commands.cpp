@@ -297,9 +297,6 @@ TEST_F(ResourceCommandsTest, AnUngrantedSizeAnswersWithAnErrorAndLeavesAWorkingE
 }
 
 TEST_F(ResourceCommandsTest, ASizeBeyondTheMachineKeepsTheMinimumTableAndTheEngineSearches) {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  GTEST_SKIP() << "the sanitizers abort on a failed allocation";
-#endif
   auto context = MakeEngineContext();
   context->mode = FORCE;
   // More than the address space of the machine: no allocator grants it.
@@ -323,9 +320,13 @@ TEST_F(ResourceCommandsTest, HashAloneDuringASearchShowsTheTablesInUse) {
   ASSERT_EQ(Reply(Command_ResizeHashtable("hash 8M", "8M"), *context), "");
   context->mode = ANALYZE;
   TestClient client(*context);
+  const std::string head =
+      "Zorax 3 transposition table: 8.00 megabyte\n#total slots:    262144\n#free  slots:    ";
   std::string shown;
-  // The first poll shows the tables (on the monitor thread, as the main loop
-  // would), then ends the search.
+  // Each poll shows the tables (on the monitor thread, as the main loop
+  // would); the search ends once the transposition table is in use and the
+  // workers have made their caches, or after many polls on a slow machine.
+  int polls = 0;
   client.on_poll = [&] {
     {
       StdoutCapture out;
@@ -333,14 +334,16 @@ TEST_F(ResourceCommandsTest, HashAloneDuringASearchShowsTheTablesInUse) {
       command.Execute(*context);
       shown = out.Text();
     }
-    throw search_aborted_exception{true};
+    const bool in_use = shown.rfind(head, 0) == 0 &&
+                        std::stoull(shown.substr(head.size())) < 262144u &&
+                        shown.find("pawn hashtable: 0 byte") == std::string::npos &&
+                        shown.find("evaluation hashtable: 0 byte") == std::string::npos;
+    if (in_use || ++polls >= 400) throw search_aborted_exception{true};
   };
   ZoraxSearch::SearchRequest request;
   request.type = ZoraxSearch::SEARCH_KIND::analyze;
   context->GetSearch().StartSearch(request, context->board, &client);
   EXPECT_EQ(client.finished, 1);
-  const std::string head =
-      "Zorax 3 transposition table: 8.00 megabyte\n#total slots:    262144\n#free  slots:    ";
   ASSERT_EQ(shown.find(head), 0u) << shown;
   const std::uint64_t free = std::stoull(shown.substr(head.size()));
   EXPECT_LT(free, 262144u) << shown;
@@ -348,4 +351,11 @@ TEST_F(ResourceCommandsTest, HashAloneDuringASearchShowsTheTablesInUse) {
   EXPECT_NE(shown.find("pawn hashtable: "), std::string::npos) << shown;
   EXPECT_EQ(shown.find("pawn hashtable: 0 byte"), std::string::npos) << shown;
   EXPECT_EQ(shown.find("evaluation hashtable: 0 byte"), std::string::npos) << shown;
+  // Between searches the tables keep what the search stored.
+  StdoutCapture out;
+  EXPECT_EQ(Reply(Command_DisplayHashtableStatus("hash"), *context), "");
+  const std::string after = out.Text();
+  ASSERT_EQ(after.find(head), 0u) << after;
+  EXPECT_LE(std::stoull(after.substr(head.size())), free) << after;
+  EXPECT_EQ(after.find("pawn hashtable: 0 byte"), std::string::npos) << after;
 }
