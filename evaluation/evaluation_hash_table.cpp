@@ -53,7 +53,7 @@ int EVALUATION_HASH_TABLE::Probe(std::uint64_t key, int bound) const {
 }
 
 void EVALUATION_HASH_TABLE::Store(const EvaluationHashEntry& entry) {
-  slots_[entry.key & slots_.Mask()] = entry;
+  slots_.Store(entry.key & slots_.Mask(), entry);
 }
 
 }  // namespace ZoraxEvaluation

@@ -71,7 +71,7 @@ bool PAWN_HASH_TABLE::Probe(std::uint64_t pawn_key, PositionType type, Evaluatio
 }
 
 void PAWN_HASH_TABLE::Store(const PawnHashEntry& entry) {
-  slots_[SlotIndex(entry.key, static_cast<PositionType>(entry.type))] = entry;
+  slots_.Store(SlotIndex(entry.key, static_cast<PositionType>(entry.type)), entry);
 }
 
 }  // namespace ZoraxEvaluation

@@ -1,8 +1,13 @@
 // The slot array of a direct-mapped cache: a power-of-two number of slots,
-// an all-zero slot being empty. Resizing allocates; reading and writing a
-// slot do not.
+// a slot whose key is 0 being empty. Resizing allocates; reading and writing
+// a slot do not.
+//
+// One thread (the cache's worker) reads and writes the slots; the count of
+// used slots is an atomic so that the hash-table display may read it from
+// another thread while the worker searches.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,21 +38,29 @@ class SlotArray {
 
   void Clear() {
     if (slots_ != nullptr) std::memset(static_cast<void*>(slots_), 0, Count() * sizeof(Entry));
+    used_.store(0, std::memory_order_relaxed);
   }
 
   bool Allocated() const { return slots_ != nullptr; }
   std::uint64_t Count() const { return mask_ + 1; }
   std::uint64_t Mask() const { return mask_; }
 
-  // Slots whose key is 0.
-  std::uint64_t FreeCount() const {
-    if (slots_ == nullptr) return Count();
-    std::uint64_t free_slots = 0;
-    for (std::uint64_t i = 0; i <= mask_; ++i) free_slots += slots_[i].key == 0;
-    return free_slots;
+  // Slots whose key is 0. Safe from any thread.
+  std::uint64_t FreeCount() const { return Count() - used_.load(std::memory_order_relaxed); }
+
+  // Overwrites a slot and keeps the count of used slots. Only the owning
+  // thread writes, so the count needs no read-modify-write.
+  void Store(std::uint64_t index, const Entry& entry) {
+    Entry& slot = slots_[index];
+    const bool was_used = slot.key != 0;
+    const bool is_used = entry.key != 0;
+    slot = entry;
+    if (was_used != is_used) {
+      const std::uint64_t used = used_.load(std::memory_order_relaxed);
+      used_.store(is_used ? used + 1 : used - 1, std::memory_order_relaxed);
+    }
   }
 
-  Entry& operator[](std::uint64_t index) { return slots_[index]; }
   const Entry& operator[](std::uint64_t index) const { return slots_[index]; }
 
  private:
@@ -55,6 +68,8 @@ class SlotArray {
 
   Entry* slots_ = nullptr;
   std::uint64_t mask_ = 0;
+  // Slots whose key is not 0.
+  std::atomic<std::uint64_t> used_{0};
 };
 
 }  // namespace ZoraxEvaluation

@@ -42,5 +42,10 @@ class AbstractHashtable {
 
 // Tells the user that a new table did not get the memory it asked for: the
 // warning goes straight to standard error (without the output lock) and,
-// through LogOnly, to the log. Never fails by itself.
+// through LogOnly, to the log, and the count below goes up. Never fails by
+// itself.
 void WarnMinimumSizeTable(const std::string& name);
+// How many tables have fallen back to their minimum size since the start
+// (calls of WarnMinimumSizeTable). Whoever creates tables compares the count
+// before and after to learn whether one of them did not get its memory.
+std::uint64_t MinimumSizeTableCount();

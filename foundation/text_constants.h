@@ -64,6 +64,7 @@ inline const std::string ERR_PARSE_LOGLEVEL =
     "\"error\", \"fatal\", \"off\"";
 inline const std::string ERR_PARSE_PERSONALITY = "could not parse personality";
 inline const std::string ERR_PARSE_NEW_SIZE = "could not parse new size";
+inline const std::string ERR_HASHTABLE_ALLOCATION_FAILED = "hashtable allocation failed";
 inline const std::string ERR_PARSE_TYPE = "could not parse type";
 inline const std::string ERR_TOKENIZE_INPUT = "could not tokenize the input string";
 inline const std::string ERR_INTEGER_EXPECTED = "integer argument expected";

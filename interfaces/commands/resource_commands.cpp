@@ -1,33 +1,154 @@
 #include "interfaces/commands/resource_commands.h"
 
+#include <algorithm>
+#include <new>
+#include <thread>
+
+#include "foundation/abstract_hashtable.h"
+#include "foundation/exceptions.h"
+#include "foundation/hashtable_controller.h"
+#include "foundation/logfile.h"
+#include "foundation/string_conversions.h"
+#include "foundation/text_constants.h"
+#include "interfaces/game_context.h"
+#include "interfaces/protocols/basic_protocol.h"
+
 namespace ZoraxInterfaces {
 
-void Command_Contempt::Execute(GameContext&) {
-  RefuseNotSupported();
+namespace T = ZoraxTexts;
+
+namespace {
+
+constexpr int CORES_PER_HARDWARE_THREAD = 4;
+constexpr int MOST_CORES = 1024;
+constexpr int MOST_CONTEMPT = 32767;
+constexpr int MOST_PERSONALITY = 1000;
+
+void RequireForceMode(const GameContext& context, const std::string& name) {
+  if (context.mode != FORCE) throw ErrorCommand(true, T::ERR_MUST_BE_FORCE_MODE, name);
 }
 
-void Command_SetCores::Execute(GameContext&) {
-  RefuseNotSupported();
+}  // namespace
+
+int MaximumCores(unsigned hardware_threads) {
+  if (hardware_threads == 0) return MOST_CORES;
+  return static_cast<int>(std::min<unsigned long long>(
+      MOST_CORES, static_cast<unsigned long long>(hardware_threads) * CORES_PER_HARDWARE_THREAD));
 }
 
-void Command_DisplayCores::Execute(GameContext&) {
-  RefuseNotSupported();
+void Command_Contempt::Execute(GameContext& context) {
+  // 1.
+  if (!checked) {
+    RequireForceMode(context, name);
+    checked = true;
+  }
+  // 2.
+  const int contempt = std::clamp(value, -MOST_CONTEMPT, MOST_CONTEMPT);
+  // 3. An unchanged value leaves the advisor's counters alone.
+  if (contempt != context.GetSearch().GetContempt()) {
+    context.GetSearch().SetContempt(static_cast<std::int16_t>(contempt));
+    context.GetDrawResignAdvisor().SetContempt(contempt);
+  }
+  done = true;
 }
 
-void Command_ResizeHashtable::Execute(GameContext&) {
-  RefuseNotSupported();
+void Command_SetCores::Execute(GameContext& context) {
+  // 1. Tens of thousands of threads would bring the machine down, not
+  //    speed up the search.
+  if (!checked) {
+    if (value < 0) throw ErrorCommand(true, T::ERR_NON_NEGATIVE_EXPECTED, name);
+    if (value > MaximumCores(std::thread::hardware_concurrency()))
+      throw ErrorCommand(true, T::ERR_ARGUMENT_OUT_OF_BOUNDS, name);
+    checked = true;
+  }
+  // 2.-3.
+  context.GetSearch().SetNumberOfCores(static_cast<std::int16_t>(value));
+  context.GetProtocol().PrintCores(value);
+  done = true;
 }
 
-void Command_DisplayHashtableStatus::Execute(GameContext&) {
-  RefuseNotSupported();
+void Command_DisplayCores::Execute(GameContext& context) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const unsigned cores = context.GetSearch().GetNumberOfCores();
+  {
+    OutputLock lock;
+    // 1.
+    if (hardware > 0) {
+      PrintPiece("The hardware supports ");
+      PrintPiece(hardware);
+      PrintPiece(" threads. ");
+    }
+    // 2.
+    if (cores == 0) {
+      PrintPiece("The search will use all available cores.\n");
+    } else {
+      PrintPiece("The search will use ");
+      PrintPiece(cores);
+      PrintPiece(" cores.\n");
+    }
+  }
+  done = true;
 }
 
-void Command_SetPersonality::Execute(GameContext&) {
-  RefuseNotSupported();
+void Command_ResizeHashtable::Execute(GameContext& context) {
+  // 1. The size first, then the mode.
+  if (!checked) {
+    try {
+      size_in_bytes = ParseByteSize(size_text);
+    } catch (const string_conversion_error&) {
+      throw ErrorCommand(true, T::ERR_PARSE_NEW_SIZE, name);
+    }
+    RequireForceMode(context, name);
+    checked = true;
+  }
+  // 2.-5. The same sequence as at start-up. Tables are freed before the new
+  //       ones are made, so the old and the new memory are never held at once.
+  HashtableController& controller = GetHashtableController();
+  HashtableScope scope(controller, T::ENGINE_HASHTABLE_SCOPE);
+  ZoraxSearch::Search& search = context.GetSearch();
+  search.RegisterHashtables(scope, size_in_bytes);
+  controller.AllocateAll();
+  // A table that cannot get its memory falls back to its minimum size (and
+  // says so on standard error); one that cannot even get that stays missing,
+  // and each search then makes a minimum one of its own. Either way the
+  // engine works on, and the user learns that the size was not granted.
+  const std::uint64_t fallbacks_before = MinimumSizeTableCount();
+  bool failed = false;
+  try {
+    search.FetchHashtables(scope);
+  } catch (const std::bad_alloc&) {
+    failed = true;
+  }
+  if (failed || MinimumSizeTableCount() != fallbacks_before)
+    throw ErrorCommand(true, T::ERR_HASHTABLE_ALLOCATION_FAILED, name);
+  done = true;
 }
 
-void Command_DisplayPersonality::Execute(GameContext&) {
-  RefuseNotSupported();
+void Command_DisplayHashtableStatus::Execute(GameContext& context) {
+  context.GetProtocol().PrintHashtableStatus(true);
+  done = true;
+}
+
+void Command_SetPersonality::Execute(GameContext& context) {
+  // 1.
+  if (!checked) {
+    RequireForceMode(context, name);
+    checked = true;
+  }
+  // 2.
+  const int personality = std::clamp(value, -MOST_PERSONALITY, MOST_PERSONALITY);
+  // 3.
+  BasicProtocol& protocol = context.GetProtocol();
+  if (personality != protocol.personality) {
+    context.GetSearch().SetPersonality(static_cast<std::int16_t>(personality));
+    protocol.personality = static_cast<std::int16_t>(personality);
+  }
+  done = true;
+}
+
+void Command_DisplayPersonality::Execute(GameContext& context) {
+  context.GetProtocol().PrintPersonality();
+  done = true;
 }
 
 }  // namespace ZoraxInterfaces

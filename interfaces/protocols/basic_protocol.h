@@ -87,6 +87,10 @@ class BasicProtocol : public ZoraxSearch::SearchOutput {
   virtual void PrintVersion();
   virtual void PrintBoard(const UserBoard& game, bool with_details);
   virtual void PrintPersonality();
+  // Every hash table of the process-wide controller, console and log
+  // (hashtable_status.h); with slot counts, fill level and hit rate when
+  // verbose. May run while a search uses the tables.
+  virtual void PrintHashtableStatus(bool verbose);
   virtual void DisplayBoard(const UserBoard& game) = 0;
   virtual void DisplayEditBoard(EditBoard& edit_board) = 0;
   virtual void DisplayGameInformation(const GameTags& tags) = 0;

@@ -1,0 +1,108 @@
+// The resource and settings commands through the real zorax program, as a
+// console user types them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "engine_process.h"
+#include "interfaces_test_support.h"
+#include "optimize/settings.h"
+
+using InterfacesTest::CopyProgram;
+using InterfacesTest::EngineProcess;
+using InterfacesTest::ReadFile;
+using InterfacesTest::TempDirectory;
+
+namespace {
+
+const std::string PROMPT = " \rWhite 1> ";
+
+class ResourceSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(std::filesystem::exists(InterfacesTest::BuiltProgram("zorax")));
+    program = CopyProgram("zorax", directory);
+  }
+
+  // The program's whole standard output for the lines, ended by "quit".
+  std::string Session(const std::string& lines) {
+    EngineProcess engine(program, directory.Path());
+    engine.Send(lines + "quit\n");
+    EXPECT_EQ(engine.Wait(), 0);
+    errors = engine.Errors();
+    return engine.Output();
+  }
+
+  TempDirectory directory;
+  std::string program;
+  std::string errors;
+};
+
+// One verbose block of a table without slots.
+std::string EmptyBlock(const std::string& name) {
+  return name + ": 0 byte\n#total slots:    0\n#free  slots:    0\nfill percentage: 0.00%\n\n";
+}
+
+}  // namespace
+
+TEST_F(ResourceSessionTest, HashShowsTheStartUpTablesAndRefusesResizingOutsideForceMode) {
+  const std::string out = Session("hash\nhash 64M\nhash 12Q\nhash 1 2\n");
+  EXPECT_EQ(out, PROMPT +
+                     "Zorax 3 transposition table: 256.00 megabyte\n"
+                     "#total slots:    8388608\n#free  slots:    8388608\n"
+                     "fill percentage: 0.00%\n\n" +
+                     EmptyBlock("pawn hashtable") + EmptyBlock("evaluation hashtable") + PROMPT +
+                     "Error (must be in force mode): hash 64M\n" + PROMPT +
+                     "Error (could not parse new size): hash 12Q\n" + PROMPT +
+                     "Error (wrong number of arguments): hash 1 2\n" + PROMPT);
+  EXPECT_EQ(errors, "");
+}
+
+TEST_F(ResourceSessionTest, CoresContemptAndPersonality) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const std::string head =
+      hardware > 0 ? "The hardware supports " + std::to_string(hardware) + " threads. " : "";
+  const std::string out = Session(
+      "cores\ncores 2\ncores\ncores -1\ncores 100000\ncores x\ncores 0\ncores\n"
+      "contempt 20\npersonality Zib\npersonality\npersonality Nobody\n");
+  EXPECT_EQ(out, PROMPT + head + "The search will use all available cores.\n" + PROMPT +
+                     "Search will use up to 2 cores\n" + PROMPT + head +
+                     "The search will use 2 cores.\n" + PROMPT +
+                     "Error (non-negative integer expected): cores -1\n" + PROMPT +
+                     "Error (argument out of bounds): cores 100000\n" + PROMPT +
+                     "Error (integer argument expected): cores x\n" + PROMPT +
+                     "Search will use all available cores\n" + PROMPT + head +
+                     "The search will use all available cores.\n" + PROMPT +
+                     "Error (must be in force mode): contempt 20\n" + PROMPT +
+                     "Error (must be in force mode): personality Zib\n" + PROMPT +
+                     "Personality: Zorax (0)\n" + PROMPT +
+                     "Error (could not parse personality): personality Nobody\n" + PROMPT);
+}
+
+TEST_F(ResourceSessionTest, SettingsAreShownWrittenAndNeverChanged) {
+  std::string defaults;
+  OptimizeInterface::Settings().ToString(defaults);
+  const std::string file = directory.File("settings.txt");
+  const std::string missing = directory.File("none/settings.txt");
+  const std::string out = Session(
+      "display_settings\n"
+      "display_settings enable_ettc;iid_min_reduction\n"
+      "display_settings foo\n"
+      "write_settings " +
+      file + "\n" + "write_settings " + missing + "\n" + "read_settings " + file + "\n" +
+      "modify_settings root_distance_multiplier=10\n"
+      "display_settings root_distance_multiplier\n");
+  EXPECT_EQ(out, PROMPT + defaults + PROMPT + "enable_ettc=true\niid_min_reduction=100\n" + PROMPT +
+                     "Error (unknown variable: foo): display_settings foo\n" + PROMPT + PROMPT +
+                     "Error (could not write search settings file: could not open file: " +
+                     missing + "): write_settings " + missing + "\n" + PROMPT +
+                     "Error (cannot modify fixed settings (you need a version compiled with "
+                     "variable settings)): read_settings " +
+                     file + "\n" + PROMPT +
+                     "Error (cannot modify fixed settings (you need a version compiled with "
+                     "variable settings)): modify_settings root_distance_multiplier=10\n" +
+                     PROMPT + "root_distance_multiplier=64\n" + PROMPT);
+  // The file holds exactly what "display_settings" showed.
+  EXPECT_EQ(ReadFile(file), defaults);
+}
