@@ -78,7 +78,10 @@ class StressSession {
   // Whether this build refuses the command line.
   bool Unsupported(const std::string& line) {
     Send(line + "\n");
-    return Sync().find(UNSUPPORTED + line + "\n") != std::string::npos;
+    const std::string refusal = UNSUPPORTED + line + "\n";
+    if (Sync().find(refusal) == std::string::npos) return false;
+    refusals.push_back(refusal);
+    return true;
   }
 
   // The play and analysis commands that this build refuses, joined by
@@ -150,7 +153,12 @@ class StressSession {
     Send("quit\n");
     EXPECT_EQ(engine.Wait(), 0) << Tail();
     EXPECT_EQ(engine.Errors(), "");
-    const std::string output = engine.Output();
+    // Apart from the refusals of the probes.
+    std::string output = engine.Output();
+    for (const std::string& refusal : refusals) {
+      const std::size_t at = output.find(refusal);
+      if (at != std::string::npos) output.erase(at, refusal.size());
+    }
     EXPECT_EQ(output.find("Error"), std::string::npos) << Tail();
     EXPECT_EQ(output.find("Illegal move"), std::string::npos) << Tail();
   }
@@ -170,6 +178,7 @@ class StressSession {
   std::mt19937 random;
   int pings = 0;
   std::size_t read = 0;
+  std::vector<std::string> refusals;
 };
 
 // How a play round ends its search: at depth 6, or, while this build has
