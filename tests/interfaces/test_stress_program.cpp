@@ -91,11 +91,13 @@ class StressSession {
     NewGame(1);
     Send("analyze\nexit\n");
     std::string window = Sync();
-    window += Unsupported("go") ? UNSUPPORTED + "go\n" : "";
-    if (window.find(UNSUPPORTED + "go\n") == std::string::npos) {
+    Send("go\n");
+    const std::string go = Sync();
+    window += go;
+    if (go.find(UNSUPPORTED + "go\n") == std::string::npos) {
       Send("?\n");
       std::string answer;
-      ExpectOneLegalMove(answer);
+      ExpectOneLegalMove(answer, go);
       window += answer;
     }
     std::string missing;
@@ -131,11 +133,12 @@ class StressSession {
   }
 
   // Waits for the answer to the round's "go": exactly one move, legal in
-  // the game's position, made on the record. The round's output goes to
-  // `window`.
-  void ExpectOneLegalMove(std::string& window) {
-    const bool moved = WaitUntil([&] { return !MoveLines(engine.Output().substr(read)).empty(); });
-    window = Sync();
+  // the game's position, made on the record. The round's output (after
+  // `earlier`, the part already read) goes to `window`.
+  void ExpectOneLegalMove(std::string& window, const std::string& earlier = "") {
+    const bool moved =
+        WaitUntil([&] { return !MoveLines(earlier + engine.Output().substr(read)).empty(); });
+    window = earlier + Sync();
     const std::vector<std::string> moves = MoveLines(window);
     ASSERT_TRUE(moved && moves.size() == 1)
         << moves.size() << " moves for one go in " << game.GetFEN() << ":\n"
