@@ -5,6 +5,7 @@
 #include <tbb/partitioner.h>
 #include <tbb/task_arena.h>
 
+#include <atomic>
 #include <stdexcept>
 
 #include "board/move_generator.h"
@@ -37,11 +38,21 @@ struct LevelBody {
   const BOARD* board;
   const Move* moves;
   int depth;
+  // Raised with release order as each chunk's last act, read with acquire
+  // order once the reduction has returned. oneTBB already orders the chunks
+  // before the return, but inside its uninstrumented library; this pair
+  // states that order where ThreadSanitizer sees it, before the caller's
+  // stack (the board and the move list) is reused. One atomic add per chunk.
+  std::atomic<int>* chunks_done;
   std::int64_t sum = 0;
 
-  LevelBody(const BOARD* b, const Move* m, int d) : board(b), moves(m), depth(d) {}
+  LevelBody(const BOARD* b, const Move* m, int d, std::atomic<int>* done)
+      : board(b), moves(m), depth(d), chunks_done(done) {}
   LevelBody(LevelBody& other, tbb::split)
-      : board(other.board), moves(other.moves), depth(other.depth) {}
+      : board(other.board),
+        moves(other.moves),
+        depth(other.depth),
+        chunks_done(other.chunks_done) {}
 
   void operator()(const tbb::blocked_range<int>& range);
   void join(const LevelBody& right) { sum += right.sum; }
@@ -55,8 +66,10 @@ std::int64_t ParallelCount(BOARD& board, int depth) {
   const int count = int(GenerateLegalMoves(moves, board, GEN_EVERYTHING) - moves);
   if (count == 0) return 0;
   // 3. One reduction over the move indices, grain size 1.
-  LevelBody body(&board, moves, depth);
+  std::atomic<int> chunks_done{0};
+  LevelBody body(&board, moves, depth, &chunks_done);
   tbb::parallel_reduce(tbb::blocked_range<int>(0, count, 1), body, tbb::auto_partitioner());
+  chunks_done.load(std::memory_order_acquire);
   return body.sum;
 }
 
@@ -70,6 +83,7 @@ void LevelBody::operator()(const tbb::blocked_range<int>& range) {
     chunk += ParallelCount(copy, depth - 1);
   }
   sum += chunk;
+  chunks_done->fetch_add(1, std::memory_order_release);
 }
 
 // The deepest line makes depth - 1 moves beyond the board's current ply, and
