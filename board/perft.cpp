@@ -13,7 +13,10 @@
 namespace {
 
 // Levels at or below this remaining depth run sequentially inside one task.
-constexpr int SEQUENTIAL_DEPTH = 6;
+// A depth-4 subtree is about a millisecond of work: big enough to pay for a
+// task and a board copy, small enough that depth 5 and 6 counts (the start
+// position's 20 and 400 subtrees) keep every core busy.
+constexpr int SEQUENTIAL_DEPTH = 4;
 
 std::int64_t Recurse(BOARD& board, int depth) {
   // 1. Depth 0.

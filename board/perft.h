@@ -10,6 +10,6 @@
 // than BOARD::PLY_RECORDS - board.ply).
 std::int64_t Perft(const BOARD& board, int depth);
 
-// The same count spread over all hardware threads (oneTBB) above depth 6.
+// The same count spread over all hardware threads (oneTBB) above depth 4.
 // Throws std::invalid_argument as Perft does.
 std::int64_t ParallelPerft(const BOARD& board, int depth);

@@ -27,12 +27,14 @@ class SlotArray {
   // allocator. False, with the array unchanged, when the memory is not there.
   bool Allocate(std::uint64_t count) {
     if (count > MAX_BYTES / sizeof(Entry)) return false;
-    void* memory = std::malloc(static_cast<std::size_t>(count * sizeof(Entry)));
+    // calloc: a large block comes as fresh zero pages, so a new table is not
+    // written twice (once by the kernel, once by a memset) and costs only the
+    // pages its worker touches.
+    void* memory = std::calloc(static_cast<std::size_t>(count), sizeof(Entry));
     if (memory == nullptr) return false;
     std::free(slots_);
     slots_ = static_cast<Entry*>(memory);
     mask_ = count - 1;
-    Clear();
     return true;
   }
 

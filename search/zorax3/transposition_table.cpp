@@ -283,6 +283,12 @@ bool TranspositionTable::Resize(std::uint64_t bytes) {
   void* memory =
       ::mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (memory == MAP_FAILED) return false;
+  // Huge pages where the kernel allows them: a fresh table otherwise costs a
+  // page fault per 4 KiB touched (16384 for 64 MiB) and a TLB miss per probe.
+  // Only a hint; the table works the same without it.
+#ifdef MADV_HUGEPAGE
+  ::madvise(memory, length, MADV_HUGEPAGE);
+#endif
   buckets = std::unique_ptr<TranspositionBucket[], PageDeleter>(
       static_cast<TranspositionBucket*>(memory), PageDeleter{length});
   mask = count - 1;

@@ -152,8 +152,9 @@ class TranspositionTable : public AbstractHashtable {
   std::uint64_t NumberOfBuckets() const { return mask + 1; }
 
  private:
-  // Anonymous pages: they arrive zeroed (every bucket empty) and are touched
-  // only when the search uses them, so a large table costs nothing to make.
+  // Anonymous pages (huge pages where the kernel grants them): they arrive
+  // zeroed (every bucket empty) and are touched only when the search uses
+  // them, so a large table costs nothing to make.
   struct PageDeleter {
     std::size_t bytes;
     void operator()(TranspositionBucket* memory) const;

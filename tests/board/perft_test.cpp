@@ -93,7 +93,7 @@ TEST(Perft, EdgeDepths) {
   EXPECT_EQ(board_test::PositionDifference(before, board), "");
 }
 
-// Above depth 6 the parallel count splits every level; small trees keep the
+// Above depth 4 the parallel count splits every level; small trees keep the
 // test fast.
 TEST(Perft, ParallelSplitEqualsSequential) {
   const char* fens[] = {
