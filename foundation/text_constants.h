@@ -194,8 +194,8 @@ inline const SortedStringList STARTUP_COMMAND_NAMES = {
 
 // Start-up command texts and lists
 inline const SortedStringList FORCE_FIRST_COMMANDS = {
-    "contempt", "hash",     "tb",      "modify_settings", "personality", "read_fen",
-    "read_pgn", "read_settings", "setboard", "generate", "verify"};
+    "contempt", "hash",          "tb",       "modify_settings", "personality", "read_fen",
+    "read_pgn", "read_settings", "setboard", "generate",        "verify"};
 inline const SortedStringList QUIT_AFTER_COMMANDS = {"help", "version"};
 inline const SortedStringList DEFERRED_COMMANDS = {"logfile", "no_logfile"};
 inline const std::string MSG_EXPECTING_DASH = "Warning: Expecting '-' before option ";

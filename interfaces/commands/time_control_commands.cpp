@@ -91,8 +91,7 @@ std::vector<TimeControlPeriod> ParseTimeControlPeriods(const std::string& spec,
     periods.push_back(period);
   }
   // 5.
-  if (periods.back().moves != -1)
-    throw ErrorCommand(true, T::ERR_LAST_TIME_CONTROL, command_text);
+  if (periods.back().moves != -1) throw ErrorCommand(true, T::ERR_LAST_TIME_CONTROL, command_text);
   return periods;
 }
 
@@ -101,7 +100,7 @@ void LogClockStatus(const GameContext& context) {
   std::string text;
   for (int i = 0; i < 2; ++i) {
     const SideClock& clock = context.clock.Clock(i == 0 ? running : 1 - running);
-    text += (i == 0 ? T::LOG_TIME_ACTIVE_SIDE : "\n" + T::LOG_TIME_PASSIVE_SIDE) +
+    text += (i == 0 ? T::LOG_TIME_ACTIVE_SIDE : T::LOG_TIME_PASSIVE_SIDE) +
             ToString(clock.moves_to_go) + T::LOG_MILLISECONDS_LEFT + ToString(clock.remaining_ms) +
             T::LOG_OUT_OF_TIME + (clock.remaining_ms < 0 ? T::TEXT_TRUE : T::TEXT_FALSE) + "\n";
   }

@@ -12,6 +12,7 @@
 #   -i increment in seconds (default 0.1), -z zorax binary (default
 #   build/release/programs/zorax), -o a directory that keeps the PGN and the
 #   debug log (default: a temporary one, kept when something went wrong).
+# match.sh -a DIR: only reports on the files a finished match left in DIR.
 # Installs xboard, xvfb and polyglot from Debian when they are missing. Runs on
 # demand, never in the tests. Exit status 0 when zorax made no protocol error,
 # illegal move or time loss, 1 otherwise, 2 when the match could not run.
@@ -23,18 +24,84 @@ base=0:10
 increment=0.1
 engine="$root/build/release/programs/zorax"
 keep=""
-while getopts "g:t:i:z:o:" option; do
+analyse=""
+while getopts "g:t:i:z:o:a:" option; do
   case $option in
     g) games=$OPTARG ;;
     t) base=$OPTARG ;;
     i) increment=$OPTARG ;;
     z) engine=$OPTARG ;;
     o) keep=$OPTARG ;;
-    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
+    a) analyse=$OPTARG ;;
+    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
-[ $# -eq 1 ] || { sed -n '2,17p' "$0" >&2; exit 2; }
+# The score and the faults in the files of a match.
+report_match() {
+  # The final score is given for the first engine, zorax: wins-losses-draws.
+  score=$(grep -o 'final score [0-9]*-[0-9]*-[0-9]*' "$work/xboard.out" | tail -1 | awk '{print $3}')
+  if [ -z "$score" ]; then
+    echo "the match did not finish; xboard said:" >&2
+    tail -20 "$work/xboard.out" >&2
+    return
+  fi
+  IFS=- read -r wins losses draws <<<"$score"
+  echo "zorax vs $1, $games games at $base + $increment s: wins $wins, draws $draws, losses $losses"
+
+  # What went wrong, by the front end's own words in its PGN comments and log.
+  faults=0
+  report() {  # label, lines
+    local count
+    count=$(printf '%s' "$2" | grep -c . || true)
+    echo "$1: $count"
+    [ "$count" -eq 0 ] || printf '%s\n' "$2" | sed 's/^/  /'
+    faults=$((faults + count))
+  }
+  # Zorax is "first" in the log. In the PGN each game's result comment names
+  # the winner's colour ("Black wins on time", "White makes an illegal move"),
+  # so the games in which zorax lost that way are found by its colour.
+  per_game=$(awk '
+    /^\[White "/ { white = $0 }
+    /^\[Black "/ { black = $0 }
+    /^\[Result "/ { game++ }
+    /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*)/ {
+      comment = $0; sub(/.*\{/, "", comment); sub(/\}.*/, "", comment)
+      zorax_white = (white ~ /[Zz]orax/); zorax_black = (black ~ /[Zz]orax/)
+      loser = ""
+      if (comment ~ /^White wins/ || $0 ~ /\} *1-0/) loser = "black"
+      if (comment ~ /^Black wins/ || $0 ~ /\} *0-1/) loser = "white"
+      zorax_lost = (loser == "white" && zorax_white) || (loser == "black" && zorax_black)
+      if (zorax_lost) print "game " game ": " comment
+    }' "$work/games.pgn")
+  time_losses=$(printf '%s\n' "$per_game" | grep -i 'time' || true)
+  illegal=$(printf '%s\n' "$per_game" | grep -i 'illegal' || true)
+  illegal+=$(grep -n -i 'illegal move' "$debug" | grep '<first\|>first' || true)
+  errors=$(grep -n '<first : Error\|<first : Illegal\|first.*crashed\|first.*exited\|first.*terminated' "$debug" |
+    grep -v 'command is not supported' || true)
+  # Commands of the front end that this build does not carry out yet: listed,
+  # one line per command word, but not counted as faults.
+  unsupported=$(grep '<first : Error (command is not supported)' "$debug" |
+    sed 's/.*supported): //' | awk '{print $1}' | sort | uniq -c || true)
+  report "time losses by zorax" "$time_losses"
+  report "illegal moves by or to zorax" "$illegal"
+  report "protocol errors and crashes of zorax" "$errors"
+  if [ -n "$unsupported" ]; then
+    echo "commands answered \"command is not supported\" (not counted):"
+    printf '%s\n' "$unsupported" | sed 's/^ */  /'
+  fi
+  echo "results:"
+  grep -o '{[^}]*} *\(1-0\|0-1\|1/2-1/2\|\*\)$' "$work/games.pgn" | sort | uniq -c | sed 's/^ */  /'
+  status=$((faults > 0 ? 1 : 0))
+}
+if [ -n "$analyse" ]; then
+  work=$analyse
+  debug="$work/xboard.debug"
+  status=2
+  report_match "${1:-the opponent}"
+  exit $status
+fi
+[ $# -eq 1 ] || { sed -n '2,18p' "$0" >&2; exit 2; }
 opponent=$1
 engine=$(realpath "$engine")
 [ -x "$engine" ] || { echo "no engine at $engine (build it first)" >&2; exit 2; }
@@ -85,49 +152,5 @@ debug="$work/xboard.debug"
   -sgf "$work/games.pgn" -pgnExtendedInfo true -debug -nameOfDebugFile "$debug" \
   >"$work/xboard.out" 2>&1) || true
 
-# The final score is given for the first engine, zorax: wins-losses-draws.
-score=$(grep -o 'final score [0-9]*-[0-9]*-[0-9]*' "$work/xboard.out" | tail -1 | awk '{print $3}')
-if [ -z "$score" ]; then
-  echo "the match did not finish; xboard said:" >&2
-  tail -20 "$work/xboard.out" >&2
-  exit 2
-fi
-IFS=- read -r wins losses draws <<<"$score"
-echo "zorax vs $opponent, $games games at $base + $increment s: wins $wins, draws $draws, losses $losses"
-
-# What went wrong, by the front end's own words in its PGN comments and log.
-faults=0
-report() {  # label, lines
-  local count
-  count=$(printf '%s' "$2" | grep -c . || true)
-  echo "$1: $count"
-  [ "$count" -eq 0 ] || printf '%s\n' "$2" | sed 's/^/  /'
-  faults=$((faults + count))
-}
-# Zorax is "first" in the log. In the PGN each game's result comment names
-# the winner's colour ("Black wins on time", "White makes an illegal move"),
-# so the games in which zorax lost that way are found by its colour.
-per_game=$(awk '
-  /^\[White "/ { white = $0 }
-  /^\[Black "/ { black = $0 }
-  /^\[Result "/ { game++ }
-  /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*)/ {
-    comment = $0; sub(/.*\{/, "", comment); sub(/\}.*/, "", comment)
-    zorax_white = (white ~ /[Zz]orax/); zorax_black = (black ~ /[Zz]orax/)
-    loser = ""
-    if (comment ~ /^White wins/ || $0 ~ /\} *1-0/) loser = "black"
-    if (comment ~ /^Black wins/ || $0 ~ /\} *0-1/) loser = "white"
-    zorax_lost = (loser == "white" && zorax_white) || (loser == "black" && zorax_black)
-    if (zorax_lost) print "game " game ": " comment
-  }' "$work/games.pgn")
-time_losses=$(printf '%s\n' "$per_game" | grep -i 'time' || true)
-illegal=$(printf '%s\n' "$per_game" | grep -i 'illegal' || true)
-illegal+=$(grep -n -i 'illegal move' "$debug" | grep '<first\|>first' || true)
-errors=$(grep -n '<first : Error\|<first : Illegal\|first.*crashed\|first.*exited\|first.*terminated' "$debug" || true)
-report "time losses by zorax" "$time_losses"
-report "illegal moves by or to zorax" "$illegal"
-report "protocol errors and crashes of zorax" "$errors"
-echo "all results:"
-grep -o '{[^}]*}' "$work/games.pgn" | sort | uniq -c | sed 's/^/  /'
-status=$((faults > 0 ? 1 : 0))
+report_match "$opponent"
 exit $status
