@@ -59,12 +59,16 @@ TEST_F(StartupProgram, OptionsEndTheStartWithTheirStatus) {
       {{"-"}, 1, STOPPED + "-\")", ""},
       {{"--"}, 1, STOPPED + "--\")", ""},
       {{"-sd", "3", "-", "-quit"}, 1, STOPPED + "-\")", ""},
-      {{""}, 1, STOPPED + "\")", ""},
+      // An empty argument is left out.
+      {{"", "-quit"}, 0, "", ""},
       // "=" is not looked for in a name of two characters.
-      {{"-s=3"}, 1, STOPPED + "s=3\")", ""},
+      {{"-s="}, 1, STOPPED + "s=\")", ""},
+      {{"-s=3"}, 1, STOPPED + "s\")", ""},
       {{"-=3"}, 1, STOPPED + "=3\")", ""},
-      // A negative number after a dash is the next option.
-      {{"-contempt", "-5"}, 1, STOPPED + "5\")", ""},
+      // A negative number after a dash is the next option: the command
+      // before it has no value.
+      {{"-contempt", "-5"}, 1, STOPPED + "Error (wrong number of arguments): contempt\")", ""},
+      {{"-sd", "-5"}, 1, STOPPED + "Error (wrong number of arguments): sd\")", ""},
       {{"-version"}, 0, "Zorax", ""},
       {{"--version", "-frobnicate"}, 0, "Zorax", ""},
       {{"-quit"}, 0, "", ""},
@@ -84,7 +88,7 @@ TEST_F(StartupProgram, OptionsEndTheStartWithTheirStatus) {
        STOPPED + "Error (last time control must not terminate): tc 40 5 0\")",
        ""},
       {{"-st=-1"}, 1, STOPPED + "Error (argument out of bounds): st -1\")", ""},
-      {{"--contempt=-5", "-level=0", "5", "0.1", "-tc", "0", "1", "0", "/", "0", "2", "0", "-quit"},
+      {{"--sd=5", "-level=0", "5", "0.1", "-tc", "0", "1", "0", "/", "0", "2", "0", "-quit"},
        0,
        "",
        ""},
@@ -142,9 +146,10 @@ TEST_F(StartupProgram, TheLastLogfileOptionIsOpenedAfterTheOtherCommands) {
 
 TEST_F(StartupProgram, FixedMoveTimeAndDepthLimitReachTheSearch) {
   auto engine = Start({"-logfile", "limits.log", "-st=3", "-sd", "4"});
-  engine->Send("xboard\nprotover 2\nnew\npost\ngo\n");
+  // The start-up limits hold until "new", which clears them.
+  engine->Send("xboard\nprotover 2\npost\ngo\n");
   ASSERT_TRUE(engine->WaitForOutput("move ")) << engine->Output();
-  engine->Send("sd 2\nst 0\nforce\nnew\npost\ngo\n");
+  engine->Send("force\nnew\nsd 2\nst 1000\nst 0\npost\ngo\n");
   const auto second_move = [&] {
     const std::string out = engine->Output();
     return out.find("move ", out.find("move ") + 1);
@@ -206,9 +211,9 @@ TEST_F(StartupProgram, ClocksWalkThroughTheirPeriodsAsTheLogShows) {
   // engine plays black); white has used its first period's two moves and
   // has its second period's 30 s added.
   EXPECT_NE(log.find(status("-1", "60000", "-1", "90000")), std::string::npos) << log;
-  // After Nc6 Bb5 Nf6: white to move with 12.345 s from "otim"; black had
+  // After Nc6 Bb5 Nf6: white to move with 123.45 s from "otim"; black had
   // 60 s plus two increments.
-  EXPECT_NE(log.find(status("-1", "12345", "-1", "62000")), std::string::npos) << log;
+  EXPECT_NE(log.find(status("-1", "123450", "-1", "62000")), std::string::npos) << log;
 }
 
 TEST_F(StartupProgram, ProtocolSwitchesDuringAnAnalysis) {
