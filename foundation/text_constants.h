@@ -193,6 +193,27 @@ inline const SortedStringList STARTUP_COMMAND_NAMES = {
     "tb",     "tc",          "version", "read_fen", "read_pgn", "read_settings",   "generate",
     "verify"};
 
+// Start-up command texts and lists
+inline const SortedStringList FORCE_FIRST_COMMANDS = {
+    "contempt", "hash",          "tb",       "modify_settings", "personality", "read_fen",
+    "read_pgn", "read_settings", "setboard", "generate",        "verify"};
+inline const SortedStringList QUIT_AFTER_COMMANDS = {"help", "version"};
+inline const SortedStringList DEFERRED_COMMANDS = {"logfile", "no_logfile"};
+inline const std::string MSG_EXPECTING_DASH = "Warning: Expecting '-' before option ";
+inline const std::string MSG_CONTINUING = "! Continuing...";
+inline const std::string LOG_EXECUTING_STARTUP_COMMAND = "Executing startup command: ";
+inline const std::string LOG_STARTUP_COMMAND_IGNORED =
+    "Execution of the command failed, but it is safe to proceed and ignore this error:\n";
+inline const std::string MSG_STARTUP_COMMAND_FAILED = "Warning: Startup command failed!\n";
+
+// Clock status in the log
+inline const std::string LOG_TIME_ACTIVE_SIDE = "time (active side):\nmoves_left: ";
+inline const std::string LOG_TIME_PASSIVE_SIDE = "time (passive side):\nmoves_left: ";
+inline const std::string LOG_MILLISECONDS_LEFT = "\nmilliseconds_left: ";
+inline const std::string LOG_OUT_OF_TIME = "\nout_of_time: ";
+inline const std::string LOG_PLAYER1_BY_ENGINE = "\nplayer1 played by engine: ";
+inline const std::string LOG_PLAYER2_BY_ENGINE = "\nplayer2 played by engine: ";
+
 // Console messages and greetings
 inline const std::string MSG_COMMAND_IGNORED = "Command ignored";
 inline const std::string MSG_DEPTH = "Depth";

@@ -89,7 +89,9 @@ std::unique_ptr<Command> DisplaySettings(const CommandArguments& a) {
 }
 
 std::unique_ptr<Command> Level(const CommandArguments& a) {
-  return std::make_unique<Command_Level>(a.Line(), a.Int(1), a.Int(2), a.Int(3));
+  // Front ends send sub-second increments with a decimal fraction.
+  return std::make_unique<Command_Level>(a.Line(), a.Int(1), a.Int(2),
+                                         ParseIncrementMilliseconds(a.Text(3)));
 }
 
 std::unique_ptr<Command> Perft(const CommandArguments& a) {
@@ -181,7 +183,7 @@ const std::vector<CommandRow>& CommandTable() {
       {{T::CMD_HELP}, AtMost(1), TOO_MANY, {}, Alone<Command_Help>},
       {{T::CMD_HINT}, AtMost(1), TOO_MANY, {}, Alone<Command_Hint>},
       {{T::CMD_ID}, AnyCount(), nullptr, {}, WithRest<Command_Id>},
-      {{T::CMD_LEVEL}, Exactly(4), WRONG_NUMBER, {K::INT, K::BASE_TIME, K::INT}, Level},
+      {{T::CMD_LEVEL}, Exactly(4), WRONG_NUMBER, {K::INT, K::BASE_TIME, K::TEXT}, Level},
       {{T::CMD_LOGFILE}, Exactly(2), WRONG_NUMBER, {K::TEXT}, WithText<Command_SetLogfile>},
       {{T::CMD_LOGLEVEL}, Exactly(2), WRONG_NUMBER, {K::TEXT}, WithText<Command_SetLoglevel>},
       {{T::CMD_MODIFY_SETTINGS}, AtLeast(2), MISSING, {}, WithRest<Command_ModifySettingVariables>},

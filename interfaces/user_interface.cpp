@@ -7,7 +7,6 @@
 #include "foundation/os_dependent.h"
 #include "foundation/string_conversions.h"
 #include "foundation/text_constants.h"
-#include "interfaces/commands/logfile_commands.h"
 #include "interfaces/control_flow.h"
 #include "interfaces/protocols/basic_protocol.h"
 #include "interfaces/search_requests.h"
@@ -20,20 +19,6 @@ namespace T = ZoraxTexts;
 
 namespace {
 constexpr int COMPATIBILITY_POLL_MS = 125;
-
-// "-help" or "--help", also with "=" and a value (which the help ignores).
-bool IsStartupHelpOption(const std::string& argument) {
-  std::size_t prefix = 0;
-  while (prefix < 2 && prefix < argument.size() && argument[prefix] == '-') ++prefix;
-  if (prefix == 0) return false;
-  std::string name = argument.substr(prefix);
-  // "=" counts from the second to the second-to-last character.
-  if (name.size() > 2) {
-    const std::size_t equals = name.find('=', 1);
-    if (equals != std::string::npos && equals < name.size() - 1) name.resize(equals);
-  }
-  return name == T::CMD_HELP;
-}
 }  // namespace
 
 UserInterface::UserInterface(std::unique_ptr<BasicProtocol> protocol,
@@ -183,34 +168,6 @@ std::uint32_t UserInterface::PuzzleSearch(std::int16_t max_depth, std::int64_t m
   request.variable_time_limit = variable_time_limit;
   context->GetSearch().StartSearch(request, game, this);
   return context->predicted_move;
-}
-
-void UserInterface::ParseCommandLineParameters(const std::vector<std::string>& arguments) {
-  // Of the start-up options only the help is read yet: a first option
-  // "help" shows the start-up help and ends the process; any other option
-  // stops the start.
-  const bool show_help = !arguments.empty() && IsStartupHelpOption(arguments.front());
-  std::string error;
-  if (show_help) {
-    LogOnly("Executing startup command: " + T::CMD_HELP);
-    context->GetProtocol().PrintStartupHelp();
-  } else if (!arguments.empty()) {
-    std::string line;
-    for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + argument;
-    error = ErrorCommand(true, T::ERR_COMMAND_NOT_SUPPORTED, line).message();
-  }
-  // Without a start-up "logfile" the text held since the start is dropped.
-  try {
-    Command_DisableLogfile(T::CMD_NO_LOGFILE).Execute(*context);
-  } catch (const ErrorCommand& e) {
-    error += (error.empty() ? "" : "\n") + e.message();
-  }
-  if (!error.empty()) {
-    context->GetProtocol().TellUser(T::ERR_PARSING_STARTUP_COMMANDS + " (" + T::ERR_STOPPED_AT +
-                                    " \"" + error + "\")");
-    std::exit(1);
-  }
-  if (show_help) std::exit(0);
 }
 
 }  // namespace ZoraxInterfaces

@@ -246,10 +246,10 @@ TEST(CommandFactory, ArgumentsReachTheirCommands) {
   auto level = checked(dynamic_cast<Command_Level*>(as("level 40 5 0")));
   EXPECT_EQ(level->MovesPerControl(), 40);
   EXPECT_EQ(level->BaseSeconds(), 300);
-  EXPECT_EQ(level->IncrementSeconds(), 0);
+  EXPECT_EQ(level->IncrementMilliseconds(), 0);
   level.reset(checked(dynamic_cast<Command_Level*>(as("level 0 1:30 12"))).release());
   EXPECT_EQ(level->BaseSeconds(), 90);
-  EXPECT_EQ(level->IncrementSeconds(), 12);
+  EXPECT_EQ(level->IncrementMilliseconds(), 12000);
 
   const struct {
     const char* line;
