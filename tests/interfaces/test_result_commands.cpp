@@ -49,10 +49,11 @@ TEST(Result, TheCommentOfTheLineGivesTheReason) {
       {"result 1-0 {adjudication} {Black resigns}", "1-0", grWhiteWins, rrUnknown},
       {"result 0-1 {White resigns", "0-1", grBlackWins, rrUnknown},
       {"result 0-1 White resigns}", "0-1", grBlackWins, rrUnknown},
-      // The closing brace 600 characters after the opening one: not read;
-      // 510 characters between the braces: read.
+      // The closing brace 600 characters after the opening one, 512 or 511
+      // characters between the braces: not read; 510 between them: read.
       {"result 0-1 {" + long_gap + " time}", "0-1", grBlackWins, rrUnknown},
       {"result 0-1 {" + fill_508 + "time}", "0-1", grBlackWins, rrUnknown},
+      {"result 0-1 {" + fill_508.substr(1) + "time}", "0-1", grBlackWins, rrUnknown},
       {"result 0-1 {" + fill_508.substr(2) + "time}", "0-1", grBlackWins, rrLostOnTime},
   };
   for (const Case& c : cases) {
