@@ -35,6 +35,7 @@ class SlotArray {
     std::free(slots_);
     slots_ = static_cast<Entry*>(memory);
     mask_ = count - 1;
+    used_.store(0, std::memory_order_relaxed);
     return true;
   }
 

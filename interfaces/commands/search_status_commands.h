@@ -1,6 +1,5 @@
-// Commands that ask about the search: a hint, the status line.
-// Each command keeps its arguments; until its behaviour is built it is
-// refused with "command is not supported".
+// Commands that ask about the search: a hint for the opponent ("hint") and
+// the status line of the running search (".").
 #pragma once
 
 #include <string>
@@ -9,14 +8,20 @@
 
 namespace ZoraxInterfaces {
 
-// A suggested move for the side to move.
+// Proposes the predicted move, or the best move of a puzzle search of the
+// current position when none is known. That search runs between the
+// command's two runs: the command stays at the head of the queue and answers
+// once the search has ended.
 class Command_Hint : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override;
+
+ private:
+  bool checked = false;
 };
 
-// ".": the status of the running search.
+// ".": the status line of the running search; the search goes on.
 class Command_SendSearchStatus : public Command {
  public:
   using Command::Command;
