@@ -36,6 +36,13 @@ TEST(CacheFillCount, FollowsEveryKindOfStore) {
   EXPECT_EQ(pawns.NumberOfFreeSlots(), pawns.NumberOfSlots() - 1);
   pawns.Clear();
   EXPECT_EQ(pawns.NumberOfFreeSlots(), pawns.NumberOfSlots());
+
+  // New memory (any size, also the same one) starts with every slot free.
+  for (std::uint64_t bytes : {table.SizeInBytes() * 2, table.SizeInBytes()}) {
+    table.Store({7, 1});
+    ASSERT_TRUE(table.Resize(bytes));
+    EXPECT_EQ(table.NumberOfFreeSlots(), table.NumberOfSlots()) << bytes;
+  }
 }
 
 TEST(CacheFillCount, CanBeReadWhileTheOwnerStores) {
