@@ -16,6 +16,7 @@
 #include "foundation/regular_file_reader.h"
 #include "foundation/replacing_file_writer.h"
 #include "foundation_test_support.h"
+#include "tests/file_access_limits.h"
 
 using FoundationTest::ReadFile;
 using FoundationTest::TempDirectory;
@@ -25,6 +26,9 @@ using ZoraxUtils::ReplaceFileContents;
 using ZoraxUtils::ReplaceFileResult;
 
 namespace {
+
+using ZoraxTestSupport::FileSizeLimit;
+using ZoraxTestSupport::WithoutPrivileges;
 
 void WriteText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -38,44 +42,6 @@ std::vector<std::string> Entries(const std::string& directory) {
     names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-// Limits the size of files this process writes while it lives; writing past
-// the limit then fails with EFBIG instead of raising SIGXFSZ.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous_handler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved{};
-  void (*previous_handler)(int) = SIG_DFL;
-};
-
-// Runs the check in a child process that has no superuser rights (it
-// becomes "nobody" when started by the superuser); the child's exit status.
-int WithoutPrivileges(const std::function<bool()>& check) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                           setresuid(65534, 65534, 65534) != 0))
-      _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace

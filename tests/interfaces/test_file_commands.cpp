@@ -16,12 +16,16 @@
 #include "interfaces/commands/setup_commands.h"
 #include "interfaces/protocols/xboard_protocol.h"
 #include "interfaces_test_support.h"
+#include "tests/file_access_limits.h"
 
 using namespace ZoraxInterfaces;
 using InterfacesTest::ReadFile;
 using InterfacesTest::WriteFile;
 
 namespace {
+
+using ZoraxTestSupport::FileSizeLimit;
+using ZoraxTestSupport::WithoutPrivileges;
 
 const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 const std::string SETUP_FEN = "r3k2r/ppp2ppp/2n5/3qp3/8/2N5/PPP2PPP/R2QK2R b KQkq - 3 12";
@@ -79,44 +83,6 @@ class FileCommandTest : public ::testing::Test {
   std::unique_ptr<GameContext> context = InterfacesTest::MakeContext();
   InterfacesTest::TempDirectory directory;
 };
-
-// Limits the size of the files this process writes while it lives; writes
-// past it fail (EFBIG) as on a full file system.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved);
-    previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = saved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous_handler);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit saved{};
-  void (*previous_handler)(int) = SIG_DFL;
-};
-
-// Runs the check in a child process that has no superuser rights (it
-// becomes "nobody" when started by the superuser); the child's exit status.
-int WithoutPrivileges(const std::function<bool()>& check) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
-                           setresuid(65534, 65534, 65534) != 0))
-      _exit(2);
-    _exit(check() ? 0 : 1);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return -1;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 }  // namespace
 
