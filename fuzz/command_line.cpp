@@ -106,8 +106,11 @@ void CheckGame(const UserBoard& game) {
   FUZZ_CHECK(game.CurrentBoard().IsValid(), "the game ends in an invalid position");
   UserBoard replay = game;
   replay.GoToStart();
-  replay.RedoAllMoves();
+  // Moves taken back stay in the record for "next": replay only the played ones.
+  for (std::size_t i = 0; i < game.PlayedMoves().size(); ++i) replay.RedoMove();
   FUZZ_CHECK(replay.GetFEN() == game.GetFEN(), "the moves of the game lead elsewhere");
+  replay.RedoAllMoves();
+  FUZZ_CHECK(replay.CurrentBoard().IsValid(), "the moves taken back lead to an invalid position");
 }
 
 }  // namespace
