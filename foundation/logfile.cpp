@@ -160,9 +160,10 @@ std::ostream& Logfile::GetStream() {
   return file->Stream();
 }
 
+// The log first: once a reader sees a line on standard output, the log holds it.
 void Logfile::Flush() {
-  std::cout.flush();
   if (file && print_to_logfile) file->Stream().flush();
+  std::cout.flush();
 }
 
 void Logfile::FlushFile() {
