@@ -202,6 +202,8 @@ TEST_F(SetupProgramTest, FenAndPgnFilesRoundTripAndReadErrorsAreReported) {
       "write_fen read.fen\n"
       "read_pgn game.pgn\n"
       "write_fen pgn_start.fen\n"
+      "next all\n"
+      "write_fen pgn_end.fen\n"
       "read_fen missing.fen\n"
       "read_pgn fifo\n"
       "read_fen /dev/zero\n"
@@ -217,7 +219,9 @@ TEST_F(SetupProgramTest, FenAndPgnFilesRoundTripAndReadErrorsAreReported) {
   EXPECT_EQ(ReadFile(directory.File("read.fen")), final_fen);
   // The game's first position, its moves waiting to be replayed.
   EXPECT_EQ(ReadFile(directory.File("pgn_start.fen")), setup + "\n");
-  EXPECT_EQ(ReadFile(directory.File("kept.fen")), setup + "\n");
+  // "next all" replays them to the position the game was written in.
+  EXPECT_EQ(ReadFile(directory.File("pgn_end.fen")), final_fen);
+  EXPECT_EQ(ReadFile(directory.File("kept.fen")), final_fen);
   for (const char* reply : {
            "Error (must be in force mode): read_fen final.fen\n",
            "Error (could not open file): read_fen missing.fen\n",
