@@ -103,7 +103,10 @@ const HelpEntry FULL_TABLE[] = {
      "off caching, but will prevent then engine from accessing tablebases that are not loaded into "
      "memory) and <path> specifies the location on the disk.\nExample: \"tb nalimov 8M "
      "path/to/nalimov_tb\""},
-    {"tc", "Sets time controls (this command is not included in the xboard protocol)"},
+    {"tc",
+     "Sets time controls (this command is not included in the xboard protocol)\n\"tc <spec>\" "
+     "sets both sides, \"tc <white spec> / <black spec>\" each side; a spec lists periods of "
+     "<moves> <minutes> <increment>.\nExample: \"tc 40 90 0 0 30 30\""},
     {"time", "Sets the remaining time of the side which has to move next"},
     {"undo",
      "Undos the last move and save it into the previous moves buffer.\nExtensions: \"undo all\" "
