@@ -48,6 +48,8 @@ void ShutdownHandlerThread::Loop() {
 
 int ShutdownHandlerThread::NextWaitMilliseconds() const {
   std::shared_ptr<SearchInfo> info = driver->GetSearchInfo();
+  // A driver that has not started a search yet has nothing to time.
+  if (!info) return POLL_INTERVAL_MS;
   const SEARCH_KIND kind = info->GetRequest().type;
   // Analysis and pondering have no deadline.
   if (kind != SEARCH_KIND::normal && kind != SEARCH_KIND::puzzle) return POLL_INTERVAL_MS;
