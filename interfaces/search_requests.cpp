@@ -14,6 +14,12 @@ namespace {
 constexpr std::int64_t RESERVE_MS = 1000;
 constexpr std::int64_t MINIMUM_MS = 150;
 constexpr std::int64_t DEFAULT_MOVES_TO_GO = 20;
+// Inside the reserve: a twentieth of what is left plus the increment, at
+// most half of what is left, less what the move costs beyond the search
+// (stopping, sending, the front end); at least a few milliseconds.
+constexpr std::int64_t LOW_CLOCK_DIVISOR = 20;
+constexpr std::int64_t MOVE_OVERHEAD_MS = 50;
+constexpr std::int64_t LOW_CLOCK_MINIMUM_MS = 10;
 
 // The request's depth: the context's limit narrowed to 16 bits, a larger
 // limit becoming the largest 16-bit depth (beyond any iteration anyway).
@@ -29,19 +35,29 @@ void abort_if_searching(GameContext& context, bool flag) {
 }
 
 TimeBudget ComputeTimeBudget(const SideClock& clock) {
-  // 2.-3.
-  const std::int64_t c = clock.remaining_ms - RESERVE_MS;
-  if (c <= 0) return {MINIMUM_MS, MINIMUM_MS};
+  const std::int64_t remaining = clock.remaining_ms;
+  const std::int64_t increment = clock.CurrentPeriod().increment_ms;
+  // 2.-3. In the reserve a fixed minimum could take more than is left: the
+  // move gets a share of what is left, so the clock never runs down.
+  const std::int64_t c = remaining - RESERVE_MS;
+  if (c <= 0) {
+    const std::int64_t share =
+        std::min(remaining / LOW_CLOCK_DIVISOR + increment, remaining / 2) - MOVE_OVERHEAD_MS;
+    const std::int64_t limit = std::max(share, LOW_CLOCK_MINIMUM_MS);
+    return {limit, limit};
+  }
   // 4. A period always has a move count of at least 1 or none (-1).
   const bool counted = clock.moves_to_go >= 1;
   const std::int64_t n = counted ? clock.moves_to_go : DEFAULT_MOVES_TO_GO;
-  // 5. The 3 % are taken in single precision and truncated.
+  // 5. The 3 % are taken in single precision and truncated. The two seconds
+  // a move leave nothing below some 40 s, so the hard limit is at least the
+  // n-th part of the time, also without a move count.
   const auto three_percent = static_cast<std::int64_t>(static_cast<float>(c) * 0.03f);
   std::int64_t hard = c - 2000 * n - three_percent;
   if (hard <= MINIMUM_MS - 1) hard = MINIMUM_MS;
-  if (counted) hard = std::max(hard, c / n);
+  hard = std::max(hard, c / n);
   // 6.
-  std::int64_t soft = clock.CurrentPeriod().increment_ms + c / ((3 * n + 1) / 2);
+  std::int64_t soft = increment + c / ((3 * n + 1) / 2);
   if (soft <= MINIMUM_MS - 1) soft = MINIMUM_MS;
   return {hard, soft};
 }

@@ -32,10 +32,12 @@ struct TimeBudget {
   std::int64_t soft;
 };
 
-// From one side's clock: c = remaining - 1000 (a second in reserve);
-// c <= 0 gives 150 and 150; else with n the moves to go (20 without a
-// count) hard = c - 2000 n - c * 0.03, at least 150, and with a move count
-// at least c / n; soft = increment + c / ((3 n + 1) / 2), at least 150.
+// From one side's clock: c = remaining - 1000 (a second in reserve). With
+// n the moves to go (20 without a count) hard = c - 2000 n - c * 0.03, at
+// least 150 and at least c / n; soft = increment + c / ((3 n + 1) / 2), at
+// least 150. Inside the reserve (c <= 0) both are
+// min(remaining / 20 + increment, remaining / 2) - 50, at least 10: less than
+// the increment, so the clock recovers, and never all that is left.
 // Computed in 64 bits, so that large clocks give the sound value.
 TimeBudget ComputeTimeBudget(const SideClock& clock);
 // The budget of a search of the kind: the running side's clock for a normal

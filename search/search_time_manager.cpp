@@ -65,6 +65,11 @@ int SearchTimeManager::IterationCount() const {
   return iteration_count;
 }
 
+std::int64_t SearchTimeManager::MaxTimeLimit() const {
+  std::lock_guard<std::mutex> lock(mutex);
+  return max_time_limit;
+}
+
 unsigned SearchTimeManager::Weight(const IterationRecord& record) {
   unsigned weight = record.code == 1 ? 25 : record.code == 2 ? 15 : 0;
   if (record.changed) weight += 60;

@@ -11,7 +11,7 @@ namespace ZoraxSearch {
 class SearchTimeManager {
  public:
   enum class Mode {
-    MONITOR,        // the monitor thread's check every 125 ms
+    MONITOR,        // the monitor thread's periodic check
     ITERATION_END,  // the driver's check after an iteration of a normal search
     GENERAL         // rules by search kind; no caller in this engine
   };
@@ -35,6 +35,9 @@ class SearchTimeManager {
   void SetReferenceValues(int score, int bound);
 
   int IterationCount() const;
+  // The hard limit of the running search in milliseconds, 0 for none. The
+  // monitor reads it to wake up when the limit is reached.
+  std::int64_t MaxTimeLimit() const;
 
  private:
   struct IterationRecord {

@@ -1,5 +1,6 @@
 #include "search/shutdown_handler_thread.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "foundation/os_dependent.h"
@@ -40,9 +41,29 @@ void ShutdownHandlerThread::Shutdown() {
 
 void ShutdownHandlerThread::Loop() {
   while (!IsShutDown()) {
-    wake_up.WaitFor(POLL_INTERVAL_MS);
+    wake_up.WaitFor(NextWaitMilliseconds());
     Check();
   }
+}
+
+int ShutdownHandlerThread::NextWaitMilliseconds() const {
+  std::shared_ptr<SearchInfo> info = driver->GetSearchInfo();
+  // A driver that has not started a search yet has nothing to time.
+  if (!info) return POLL_INTERVAL_MS;
+  const SEARCH_KIND kind = info->GetRequest().type;
+  // Analysis and pondering have no deadline.
+  if (kind != SEARCH_KIND::normal && kind != SEARCH_KIND::puzzle) return POLL_INTERVAL_MS;
+  std::int64_t deadline = driver->GetTimeManager().MaxTimeLimit();
+  if (kind == SEARCH_KIND::puzzle) {
+    // The cap stops a puzzle search once more than its time has passed.
+    const std::int64_t cap = PUZZLE_TIME_CAP_MS + 1;
+    deadline = deadline == 0 ? cap : std::min(deadline, cap);
+  }
+  if (deadline == 0) return POLL_INTERVAL_MS;
+  // Past the deadline (the first iteration is never stopped) the checks
+  // come quickly until the search can be stopped.
+  const std::int64_t left = deadline - info->GetElapsedMilliseconds();
+  return static_cast<int>(std::clamp<std::int64_t>(left, MIN_WAIT_MS, POLL_INTERVAL_MS));
 }
 
 void ShutdownHandlerThread::Check() {

@@ -1,7 +1,8 @@
 // The monitor of a running search: every 125 ms it lets the user interface
 // execute pending input, asks the time manager whether to stop, and caps
-// puzzle searches at 3000 ms. A stop is recorded in the driver's interrupt
-// kind and then raised in the abort flag that the search nodes poll.
+// puzzle searches at 3000 ms. A wait never runs past the hard limit of a
+// normal or puzzle search, so the check that stops it comes on time. A stop is recorded in the
+// driver's interrupt kind and then raised in the abort flag that the search nodes poll.
 #pragma once
 
 #include <atomic>
@@ -33,6 +34,8 @@ class ShutdownHandlerThread {
  public:
   static constexpr int POLL_INTERVAL_MS = 125;
   static constexpr std::int64_t PUZZLE_TIME_CAP_MS = 3000;
+  // The shortest wait, for checks after a deadline has passed.
+  static constexpr int MIN_WAIT_MS = 1;
 
   // Creates the search's flag block, hands it to the algorithm and starts
   // the thread.
@@ -48,6 +51,9 @@ class ShutdownHandlerThread {
 
  private:
   void Loop();
+  // The poll interval, or less when the search's hard limit (or the puzzle
+  // cap) comes sooner.
+  int NextWaitMilliseconds() const;
   // One check; false once the monitor has interrupted the search.
   void Check();
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "interfaces/control_flow.h"
 #include "interfaces/search_requests.h"
 #include "interfaces_test_support.h"
@@ -43,13 +45,14 @@ TEST(TimeBudget, WorkedExamples) {
       // No move count: n = 20.
       {300000, -1, 0, 299000 - 40000 - 8970, 299000 / 30},
       {300000, -1, 2000, 299000 - 40000 - 8970, 2000 + 299000 / 30},
-      // The reserve of a second leaves nothing.
-      {1000, 40, 0, 150, 150},
-      {500, -1, 5000, 150, 150},
-      {-3000, 10, 0, 150, 150},
       // Few seconds, many moves: hard at least c / n, soft at least 150.
       {11000, 40, 0, 10000 / 40, 10000 / 60},
       {5000, 40, 0, 150, 150},
+      // Without a move count hard is at least c / 20 too: the two seconds a
+      // move would leave the 150 ms minimum at 10 s + 0.1 s.
+      {10000, -1, 100, 9000 / 20, 100 + 9000 / 30},
+      {3000, -1, 100, 150, 100 + 2000 / 30},
+      {41000, -1, 0, 40000 / 20, 40000 / 30},
       {41000, 2, 0, 41000 - 1000 - 4000 - 1200, 40000 / 3},
       // Last move of a period: the whole rest.
       {61000, 1, 0, 60000, 60000 / 2},
@@ -58,6 +61,60 @@ TEST(TimeBudget, WorkedExamples) {
     const TimeBudget budget = ComputeTimeBudget(ClockWith(c.remaining, c.moves, c.increment));
     EXPECT_EQ(budget.hard, c.hard) << c.remaining << " " << c.moves;
     EXPECT_EQ(budget.soft, c.soft) << c.remaining << " " << c.moves;
+  }
+}
+
+TEST(TimeBudget, InsideTheReserveAMoveGetsAShareOfWhatIsLeft) {
+  // remaining <= 1000: min(remaining / 20 + increment, remaining / 2) - 50,
+  // at least 10 ms, for both limits. Never the whole rest, and with an
+  // increment never more than the increment.
+  const struct {
+    std::int64_t remaining;
+    std::int32_t moves;
+    std::int32_t increment;
+    std::int64_t limit;
+  } cases[] = {
+      {1000, -1, 100, 50 + 100 - 50},
+      {1000, 40, 0, 10},
+      {400, -1, 100, 20 + 100 - 50},
+      // A large increment: at most half of what is left.
+      {500, -1, 5000, 250 - 50},
+      {150, -1, 100, 75 - 50},
+      {60, -1, 100, 10},
+      {0, -1, 100, 10},
+      {-3000, 10, 0, 10},
+  };
+  for (const auto& c : cases) {
+    const TimeBudget budget = ComputeTimeBudget(ClockWith(c.remaining, c.moves, c.increment));
+    EXPECT_EQ(budget.hard, c.limit) << c.remaining << " " << c.moves << " " << c.increment;
+    EXPECT_EQ(budget.soft, c.limit) << c.remaining << " " << c.moves << " " << c.increment;
+  }
+}
+
+TEST(TimeBudget, FastGamesNeverRunTheClockDown) {
+  // Whole games in which every move takes its hard limit plus 30 ms that the
+  // engine does not see (stopping, the pipe, the front end): the time left
+  // when a move is made, before its increment, stays above zero. (Without an
+  // increment or a move count no budget saves a game of any length.)
+  const struct {
+    TimeControlPeriod period;
+    const char* what;
+  } controls[] = {
+      {{-1, 10000, 100, -1}, "10 s + 0.1 s"},   {{-1, 2000, 50, -1}, "2 s + 0.05 s"},
+      {{-1, 1000, 100, -1}, "1 s + 0.1 s"},     {{-1, 300000, 2000, -1}, "5 minutes + 2 s"},
+      {{40, 10000, 0, -1}, "40 moves in 10 s"}, {{5, 3000, 0, -1}, "5 moves in 3 s"},
+  };
+  const int moves = 300;
+  const std::int64_t unseen_ms = 30;
+  for (const auto& control : controls) {
+    SideClock clock({control.period});
+    std::int64_t lowest = clock.remaining_ms;
+    for (int move = 0; move < moves; ++move) {
+      const std::int64_t spent = ComputeTimeBudget(clock).hard + unseen_ms;
+      lowest = std::min(lowest, clock.remaining_ms - spent);
+      clock.ChargeMove(spent);
+    }
+    EXPECT_GT(lowest, 0) << control.what;
   }
 }
 

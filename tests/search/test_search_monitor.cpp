@@ -1,8 +1,12 @@
-// The monitor thread through the real driver: the puzzle cap, input during a
-// search, the wake-up at shutdown, and the broken invariant of a monitor
-// destroyed without a shutdown.
+// The monitor thread through the real driver: the puzzle cap, a hard limit
+// shorter than the poll interval, input during a search, the wake-up at
+// shutdown, and the broken invariant of a monitor destroyed without a
+// shutdown.
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "search/shutdown_handler_thread.h"
 #include "tests/search/scripted_search_alg.h"
@@ -34,6 +38,32 @@ TEST(SearchMonitor, PuzzleSearchIsCappedAndReadsNoInput) {
   EXPECT_EQ(client.polls, 0);
   EXPECT_GT(driver.GetSearchInfo()->GetElapsedMilliseconds(), 3000);
   EXPECT_NE(driver.GetSearchInfo()->GetBestMove(), nullptr);
+}
+
+TEST(SearchMonitor, AShortHardLimitIsNotRoundedUpToThePollInterval) {
+  // A hard limit far below the poll interval: the check that stops the
+  // search comes at the limit, not at the next regular poll. The bound is
+  // generous (the poll interval itself); a loaded machine may delay a
+  // thread now and then, so one run of three within it is enough.
+  auto scripted = std::make_unique<ScriptedSearchAlg>();
+  ScriptedSearchAlg* algorithm = scripted.get();
+  Search driver(std::move(scripted));
+  algorithm->delay_ms = [](int depth) { return depth >= 2 ? 1000000 : 0; };
+  UserBoard game;
+  const std::int64_t limit = 20;
+  std::vector<std::int64_t> stops;
+  for (int run = 0; run < 3; ++run) {
+    RecordingClient client;
+    driver.StartSearch(Request(SEARCH_KIND::normal, 0, limit, 0), game, &client);
+    EXPECT_FALSE(client.last_aborted);  // stopped, result kept
+    EXPECT_TRUE(algorithm->saw_abort_flag);
+    const std::int64_t elapsed = driver.GetSearchInfo()->GetElapsedMilliseconds();
+    EXPECT_GE(elapsed, limit);
+    stops.push_back(elapsed);
+    if (elapsed < ShutdownHandlerThread::POLL_INTERVAL_MS) break;
+  }
+  EXPECT_LT(*std::min_element(stops.begin(), stops.end()), ShutdownHandlerThread::POLL_INTERVAL_MS)
+      << "stops at " << ::testing::PrintToString(stops) << " ms for a limit of " << limit;
 }
 
 TEST(SearchMonitor, CommandsRunDuringTheSearchAndTheShutdownWakesTheMonitor) {

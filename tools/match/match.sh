@@ -2,7 +2,8 @@
 # Plays a match between zorax and another engine under Debian's xboard front
 # end, headless (a private Xvfb display, -noGUI), colours alternating, and
 # prints zorax's wins, draws and losses and every protocol error, illegal
-# move and time loss that the front end logged.
+# move and time loss that the front end logged. Zorax searches with one core
+# ("cores 1") and nobody ponders, so a match takes two cores.
 #
 # Usage: match.sh [-g games] [-t base] [-i increment] [-z zorax] [-o dir] OPPONENT
 #   OPPONENT: an XBoard engine command (e.g. "/usr/games/fairymax") or
@@ -33,7 +34,7 @@ while getopts "g:t:i:z:o:a:" option; do
     z) engine=$OPTARG ;;
     o) keep=$OPTARG ;;
     a) analyse=$OPTARG ;;
-    *) sed -n '2,18p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -101,7 +102,7 @@ if [ -n "$analyse" ]; then
   report_match "${1:-the opponent}"
   exit $status
 fi
-[ $# -eq 1 ] || { sed -n '2,18p' "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
 opponent=$1
 engine=$(realpath "$engine")
 [ -x "$engine" ] || { echo "no engine at $engine (build it first)" >&2; exit 2; }
@@ -148,7 +149,7 @@ debug="$work/xboard.debug"
 (cd "$work" && DISPLAY=$display /usr/games/xboard -noGUI -xexit -xponder -autoCallFlag true \
   -saveSettingsOnExit false -soundProgram "" -egtFormats "" \
   -fcp "$work/zorax/zorax" -fd "$work/zorax" -scp "$opponent_command" -sd "$work/opponent" \
-  -mg "$games" -tc "$base" -inc "$increment" -matchPause 500 \
+  -mg "$games" -tc "$base" -inc "$increment" -matchPause 500 -smpCores 1 \
   -sgf "$work/games.pgn" -pgnExtendedInfo true -debug -nameOfDebugFile "$debug" \
   >"$work/xboard.out" 2>&1) || true
 
