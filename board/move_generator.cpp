@@ -36,6 +36,22 @@ struct Context {
   bool with_checks;  // checking moves are added (0x0e, not in check, no 0x80)
 };
 
+// Pieces of `own` that stand alone between `king` and a slider of `sliders`
+// that moves along their line: pinned pieces when the sliders are the
+// enemy's, discovered-check candidates when they are the own side's. Walks
+// the sliders on the king's lines (usually none or one) instead of the
+// pieces next to the king.
+inline SquareSet LoneBlockers(const BOARD& b, int king, const SideSet& sliders, SquareSet own) {
+  SquareSet snipers = ((sliders.bishops | sliders.queens) & board_tables.diagonal_lines[king]) |
+                      ((sliders.rooks | sliders.queens) & board_tables.straight_lines[king]);
+  SquareSet blockers = 0;
+  while (snipers) {
+    const SquareSet between = board_tables.between[PopLowestSquare(snipers)][king] & b.occupancy;
+    if (!MoreThanOne(between)) blockers |= between & own;
+  }
+  return blockers;
+}
+
 // Squares of a piece's moves that uncover a check: off its line to the enemy king.
 inline SquareSet DiscoveredDestinations(const Context& c, int from) {
   if (!(c.discoverers & SquareBit(from))) return 0;
@@ -279,7 +295,7 @@ Move* Generate(Move* out, const BOARD& b, unsigned mask) {
   c.with_checks = !c.in_check && !c.all && (mask & GEN_CHECKS);
 
   // 4. Discovered-check candidates, check squares, pins.
-  c.discoverers = b.FindPinnedPieces(c.own_all & b.QueenAttacks(x), own, x, ~SquareSet{0});
+  c.discoverers = LoneBlockers(b, x, own, c.own_all);
   c.bishop_checks = b.BishopAttacks(x);
   c.rook_checks = b.RookAttacks(x);
   c.queen_checks = c.bishop_checks | c.rook_checks;
@@ -287,7 +303,7 @@ Move* Generate(Move* out, const BOARD& b, unsigned mask) {
   c.pawn_checks = board_tables.pawn_attacks[Them][x];
 
   if (!double_check) {
-    c.pinned = b.FindPinnedPieces(c.own_all & b.QueenAttacks(k), enemy, k, ~SquareSet{0});
+    c.pinned = LoneBlockers(b, k, enemy, c.own_all);
 
     // 5.-6. Knights, bishops, rooks, queens.
     out = PieceMoves<KNIGHT>(out, c, own.knights, c.knight_checks);
