@@ -3,7 +3,10 @@
 // First with one core: the total node count (a signature that changes only
 // when the search changes) and nodes per second; then with all cores (or the
 // given number): nodes per second and the time to the same depth against
-// one core. Each position is searched by a fresh driver with a 64 MiB table.
+// one core. Each position is searched by a fresh driver; the 64 MiB table and
+// the evaluation caches are made once per run and cleared before each
+// position (outside the timed part), so every search starts on empty tables
+// without paying the kernel for new pages.
 #include "search/search.h"
 
 #include <chrono>
@@ -16,6 +19,7 @@
 
 #include "board/user_board.h"
 #include "foundation/hashtable_controller.h"
+#include "foundation/text_constants.h"
 #include "search/abstract_search_alg.h"
 #include "search/search_client.h"
 #include "search/search_info.h"
@@ -92,14 +96,24 @@ int only_position = -1;
 Run SearchAll(int depth, int cores, bool verbose) {
   Run total;
   int index = -1;
+  HashtableController controller;
+  HashtableScope scope(controller, "/bench");
+  bool declared = false;
   for (const char* fen : POSITIONS) {
     if (++index != only_position && only_position >= 0) continue;
-    HashtableController controller;
-    HashtableScope scope(controller, "/bench");
     Search search(CreateDefaultSearchAlgorithm());
-    search.RegisterHashtables(scope, 64u << 20);
-    controller.AllocateAll();
+    if (!declared) {
+      search.RegisterHashtables(scope, 64u << 20);
+      controller.AllocateAll();
+      declared = true;
+    }
     search.FetchHashtables(scope);
+    // The per-worker caches appear during the first search and are cleared
+    // from then on; the transposition table exists now.
+    for (const std::string* path :
+         {&ZoraxTexts::ZORAX3_TRANSPOSITION_TABLE_PATH, &ZoraxTexts::PAWN_CACHE_PATH,
+          &ZoraxTexts::EVALUATION_CACHE_PATH})
+      if (auto table = controller.GetExisting(scope.FullPath(*path))) table->Clear();
     search.SetNumberOfCores(static_cast<std::int16_t>(cores));
     SearchRequest request;
     request.max_depth = static_cast<std::int16_t>(depth);

@@ -36,6 +36,22 @@ struct Context {
   bool with_checks;  // checking moves are added (0x0e, not in check, no 0x80)
 };
 
+// Pieces of `own` that stand alone between `king` and a slider of `sliders`
+// that moves along their line: pinned pieces when the sliders are the
+// enemy's, discovered-check candidates when they are the own side's. Walks
+// the sliders on the king's lines (usually none or one) instead of the
+// pieces next to the king.
+inline SquareSet LoneBlockers(const BOARD& b, int king, const SideSet& sliders, SquareSet own) {
+  SquareSet snipers = ((sliders.bishops | sliders.queens) & board_tables.diagonal_lines[king]) |
+                      ((sliders.rooks | sliders.queens) & board_tables.straight_lines[king]);
+  SquareSet blockers = 0;
+  while (snipers) {
+    const SquareSet between = board_tables.between[PopLowestSquare(snipers)][king] & b.occupancy;
+    if (!MoreThanOne(between)) blockers |= between & own;
+  }
+  return blockers;
+}
+
 // Squares of a piece's moves that uncover a check: off its line to the enemy king.
 inline SquareSet DiscoveredDestinations(const Context& c, int from) {
   if (!(c.discoverers & SquareBit(from))) return 0;
@@ -279,7 +295,7 @@ Move* Generate(Move* out, const BOARD& b, unsigned mask) {
   c.with_checks = !c.in_check && !c.all && (mask & GEN_CHECKS);
 
   // 4. Discovered-check candidates, check squares, pins.
-  c.discoverers = b.FindPinnedPieces(c.own_all & b.QueenAttacks(x), own, x, ~SquareSet{0});
+  c.discoverers = LoneBlockers(b, x, own, c.own_all);
   c.bishop_checks = b.BishopAttacks(x);
   c.rook_checks = b.RookAttacks(x);
   c.queen_checks = c.bishop_checks | c.rook_checks;
@@ -287,7 +303,7 @@ Move* Generate(Move* out, const BOARD& b, unsigned mask) {
   c.pawn_checks = board_tables.pawn_attacks[Them][x];
 
   if (!double_check) {
-    c.pinned = b.FindPinnedPieces(c.own_all & b.QueenAttacks(k), enemy, k, ~SquareSet{0});
+    c.pinned = LoneBlockers(b, k, enemy, c.own_all);
 
     // 5.-6. Knights, bishops, rooks, queens.
     out = PieceMoves<KNIGHT>(out, c, own.knights, c.knight_checks);
@@ -420,7 +436,136 @@ Move* Generate(Move* out, const BOARD& b, unsigned mask) {
   return out;
 }
 
+// The number of legal moves, by the rules Generate follows for mask 0xff
+// but without writing words or working out check bits: destinations are
+// counted by set, promotions four at a time.
+template <int Us>
+int Count(const BOARD& b) {
+  constexpr int Them = Us ^ 1;
+  constexpr int sign = Us == WHITE ? 1 : -1;
+  const SideSet& own = b.sides[Us];
+  const SideSet& enemy = b.sides[Them];
+  const PlyRecord& record = b.plies[b.ply];
+  const int k = own.king_square, x = enemy.king_square;
+  const bool in_check = record.in_check != 0;
+  int count = 0;
+
+  // Castling.
+  if (!in_check && (record.castling & (Us == WHITE ? 3 : 12))) {
+    const int home = Us == WHITE ? E1 : E8;
+    auto attacked = [&](int s) {
+      return (board_tables.pawn_attacks[Us][s] & enemy.pawns) || b.IsSquareAttacked(s, enemy);
+    };
+    if ((record.castling & (Us == WHITE ? WHITE_KING_SIDE : BLACK_KING_SIDE)) &&
+        !(b.occupancy & (SquareBit(home + 1) | SquareBit(home + 2))) && !attacked(home + 1) &&
+        !attacked(home + 2))
+      ++count;
+    if ((record.castling & (Us == WHITE ? WHITE_QUEEN_SIDE : BLACK_QUEEN_SIDE)) &&
+        !(b.occupancy & (SquareBit(home - 1) | SquareBit(home - 2) | SquareBit(home - 3))) &&
+        !attacked(home - 2) && !attacked(home - 1))
+      ++count;
+  }
+
+  // Check state and the squares the pieces other than the king may reach.
+  SquareSet checkers = 0;
+  int checker_direction[2] = {-1, -1};
+  SquareSet target = ~own.all;
+  if (in_check) {
+    checkers = b.AttackersOf(k) & enemy.all;
+    SquareSet first_two = checkers;
+    for (int i = 0; i < 2 && first_two; ++i) {
+      const int s = PopLowestSquare(first_two);
+      checker_direction[i] = b.squares[s] == -sign * PAWN ? 0 : board_tables.direction[s][k];
+    }
+    target = MoreThanOne(checkers) ? 0
+                                   : SquareBit(LowestSquare(checkers)) |
+                                         board_tables.between[LowestSquare(checkers)][k];
+  }
+
+  if (target) {
+    const SquareSet pinned = LoneBlockers(b, k, enemy, own.all);
+    // Knights, bishops, rooks, queens.
+    for (SquareSet p = own.knights & ~pinned; p;)
+      count += ZoraxBasic::PopCount(board_tables.knight_attacks[PopLowestSquare(p)] & target);
+    auto sliders = [&](SquareSet pieces, auto attacks_of) {
+      while (pieces) {
+        const int from = PopLowestSquare(pieces);
+        SquareSet attacks = attacks_of(from);
+        if (pinned & SquareBit(from))
+          attacks &= b.LineAttacks(from, board_tables.direction[k][from]);
+        count += ZoraxBasic::PopCount(attacks & target);
+      }
+    };
+    sliders(own.bishops, [&](int from) { return b.BishopAttacks(from); });
+    sliders(own.rooks, [&](int from) { return b.RookAttacks(from); });
+    sliders(own.queens, [&](int from) { return b.QueenAttacks(from); });
+
+    // Pawn pushes; a promotion is four moves.
+    const SquareSet last_rank = RankSet(Us == WHITE ? 7 : 0);
+    const SquareSet pushers = own.pawns & ~(pinned & ~(FILE_A << (k & 7)));
+    const SquareSet empty = ~b.occupancy;
+    const SquareSet single = Forward<Us>(pushers) & empty;
+    const SquareSet doubles =
+        Forward<Us>(single & RankSet(Us == WHITE ? 2 : 5)) & empty & RankSet(Us == WHITE ? 3 : 4);
+    count += ZoraxBasic::PopCount(single & target & ~last_rank) +
+             4 * ZoraxBasic::PopCount(single & target & last_rank) +
+             ZoraxBasic::PopCount(doubles & target);
+
+    // Pawn captures.
+    const SquareSet free_pawns = own.pawns & ~pinned;
+    const SquareSet pinned_pawns = own.pawns & pinned;
+    for (int side = 0; side < 2; ++side) {
+      const int step = Us == WHITE ? (side == 0 ? 7 : 9) : (side == 0 ? -9 : -7);
+      const SquareSet movers = side == 0 ? ~FILE_A : ~FILE_H;
+      SquareSet targets =
+          (step > 0 ? (free_pawns & movers) << step : (free_pawns & movers) >> -step) & enemy.all;
+      for (SquareSet p = pinned_pawns & movers; p;) {
+        const int from = PopLowestSquare(p);
+        const int to = from + step;
+        if ((enemy.all & SquareBit(to)) &&
+            board_tables.direction[k][to] == board_tables.direction[k][from])
+          targets |= SquareBit(to);
+      }
+      targets &= target;
+      count += ZoraxBasic::PopCount(targets & ~last_rank) +
+               4 * ZoraxBasic::PopCount(targets & last_rank);
+    }
+
+    // En passant: the generator's own test, on a scratch list.
+    const int e = record.en_passant_square;
+    if (e != 0) {
+      const SquareSet candidates = board_tables.pawn_attacks[Them][e] & own.pawns;
+      if (candidates) {
+        const Context c{b,         GEN_EVERYTHING, own.all, enemy.all, b.occupancy, k, x, in_check,
+                        target,    pinned,         0,       0,         0,           0, 0, 0,
+                        !in_check, false};
+        Move scratch[2];
+        count += int(
+            AddEnPassantMoves<Us>(scratch, c, candidates, in_check ? LowestSquare(checkers) : -1) -
+            scratch);
+      }
+    }
+  }
+
+  // King.
+  for (SquareSet d = board_tables.king_attacks[k] & ~board_tables.king_attacks[x] & ~own.all; d;) {
+    const int to = PopLowestSquare(d);
+    if (board_tables.pawn_attacks[Us][to] & enemy.pawns) continue;
+    if (b.IsSquareAttacked(to, enemy)) continue;
+    if (in_check) {
+      const int dir = board_tables.direction[k][to];
+      if (dir == checker_direction[0] || dir == checker_direction[1]) continue;
+    }
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
+
+int CountLegalMoves(const BOARD& board) {
+  return board.side_to_move == WHITE ? Count<WHITE>(board) : Count<BLACK>(board);
+}
 
 Move* GenerateLegalMoves(Move* buffer, const BOARD& board, unsigned mask) {
   return board.side_to_move == WHITE ? Generate<WHITE>(buffer, board, mask)

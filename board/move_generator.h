@@ -26,5 +26,8 @@ enum MoveKind : unsigned {
 // Pass 0xff whenever the side to move is in check.
 Move* GenerateLegalMoves(Move* buffer, const BOARD& board, unsigned mask);
 
+// The number of legal moves (the count GenerateLegalMoves writes for 0xff).
+int CountLegalMoves(const BOARD& board);
+
 // All legal moves in generation order.
 std::vector<Move> GenerateLegalMoveList(const BOARD& board);

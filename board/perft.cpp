@@ -21,11 +21,11 @@ constexpr int SEQUENTIAL_DEPTH = 4;
 std::int64_t Recurse(BOARD& board, int depth) {
   // 1. Depth 0.
   if (depth == 0) return 1;
-  // 2. The legal moves.
+  // 2. The last ply is counted without making or even writing its moves.
+  if (depth == 1) return CountLegalMoves(board);
+  // 3. The legal moves.
   Move moves[MAX_MOVES + 1];
   const Move* end = GenerateLegalMoves(moves, board, GEN_EVERYTHING);
-  // 3. The last ply is counted without making its moves.
-  if (depth == 1) return end - moves;
   // 4. Make, count, unmake.
   std::int64_t count = 0;
   for (const Move* m = moves; m != end; ++m) {

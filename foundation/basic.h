@@ -10,8 +10,19 @@ namespace ZoraxBasic {
 
 using SquareSet = std::uint64_t;
 
-// Number of set bits (the popcnt instruction in builds with -mpopcnt).
-inline int PopCount(SquareSet s) { return __builtin_popcountll(s); }
+// Number of set bits: the popcnt instruction in builds with -mpopcnt;
+// otherwise the parallel bit sum, inline (the compiler's fallback is a call
+// into libgcc on every count).
+inline int PopCount(SquareSet s) {
+#ifdef __POPCNT__
+  return __builtin_popcountll(s);
+#else
+  s = s - ((s >> 1) & 0x5555555555555555ull);
+  s = (s & 0x3333333333333333ull) + ((s >> 2) & 0x3333333333333333ull);
+  s = (s + (s >> 4)) & 0x0f0f0f0f0f0f0f0full;
+  return static_cast<int>((s * 0x0101010101010101ull) >> 56);
+#endif
+}
 
 // Index of the lowest set bit; s must not be 0.
 inline int LowestSquare(SquareSet s) { return __builtin_ctzll(s); }

@@ -1,8 +1,14 @@
 // A one-way channel of tagged messages: a mutex, a condition variable and a
-// queue. Many threads may send; one receives.
+// queue. Many threads may send; one receives. An empty queue is watched for a
+// moment (yielding the processor between looks) before the receiver sleeps:
+// the search's requests and replies follow each other within microseconds,
+// and waking a sleeping thread costs a system call on each side and the
+// scheduler's delay.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -39,6 +45,9 @@ class TaggedMessageChannel {
   std::mutex mutex;
   std::condition_variable not_empty;
   std::deque<TaggedMessage> queue;
+  // queue.size(), written under the mutex; read without it only as the
+  // watching receiver's hint (the queue itself is read under the mutex).
+  std::atomic<std::size_t> length{0};
 };
 
 }  // namespace ZoraxSearch

@@ -185,4 +185,35 @@ TEST(MoveGenerator, PromotionCheckThroughTheVacatedSquare) {
   }
 }
 
+// The counter follows the generator's rules separately (pins, evasions,
+// promotions, en passant, castling through attacked squares), so every node
+// of these trees compares the two.
+TEST(MoveGenerator, CountMatchesTheGeneratedListAtEveryNode) {
+  const struct {
+    const char* fen;
+    int depth;
+  } trees[] = {
+      {board_test::KIWIPETE_FEN, 3},
+      {"8/2p5/3p4/KP5r/1R3p1k/8/4P1P1/8 w - - 0 1", 5},
+      {"r3k2r/Pppp1ppp/1b3nbN/nP6/BBP1P3/q4N2/Pp1P2PP/R2Q1RK1 w kq - 0 1", 3},
+      {"rnbq1k1r/pp1Pbppp/2p5/8/2B5/8/PPP1NnPP/RNBQK2R w KQ - 1 8", 3},
+      // En passant that would expose the king along the rank, and a pinned
+      // pawn able to take along its pin.
+      {"8/8/8/K2pP2q/8/8/8/7k w - d6 0 1", 3},
+      {"4k3/8/8/8/2b5/3P4/8/5K2 w - - 0 1", 4},
+      // Promotions by push and by capture, castling, checks by the knight.
+      {"1r2k3/P4N2/8/8/8/8/8/4K2R w K - 0 1", 4},
+  };
+  for (const auto& tree : trees) {
+    BOARD board = BoardFromFen(tree.fen);
+    int nodes = 0, mismatches = 0;
+    board_test::WalkNodes(board, tree.depth, [&](const BOARD& node) {
+      ++nodes;
+      if (CountLegalMoves(node) != int(Generate(node, GEN_EVERYTHING).size()) && ++mismatches == 1)
+        ADD_FAILURE() << tree.fen << ": first mismatch at " << node.GetFEN();
+    });
+    EXPECT_EQ(mismatches, 0) << tree.fen << " (" << nodes << " nodes)";
+  }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Message channels, payload ownership and the score-window helpers.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 #include "search/messages.h"
@@ -68,6 +69,32 @@ TEST(TaggedMessageChannel, ReceiveWaitsForASender) {
     delete notice;
   }
   sender.join();
+}
+
+// A receiver that found the queue empty for longer than it watches goes to
+// sleep; each of these messages arrives after that and must still wake it,
+// while the replies go back at once (the search's request and reply rhythm).
+TEST(TaggedMessageChannel, SleepingReceiverWakesForLateMessages) {
+  TaggedMessageChannel requests, replies;
+  std::thread server([&] {
+    for (;;) {
+      TaggedMessage message = requests.Receive();
+      replies.Send(message);
+      if (message.id == SD_TO_ASA::SHUTDOWN) return;
+    }
+  });
+  for (std::uint32_t i = 0; i < 200; ++i) {
+    if (i % 50 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    requests.Post<void>(SD_TO_ASA::START_FULL_WINDOW_SEARCH, nullptr);
+    EXPECT_EQ(replies.Receive().id, SD_TO_ASA::START_FULL_WINDOW_SEARCH);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  requests.Post<void>(SD_TO_ASA::SHUTDOWN, nullptr);
+  EXPECT_EQ(replies.Receive().id, SD_TO_ASA::SHUTDOWN);
+  server.join();
+  TaggedMessage none;
+  EXPECT_FALSE(requests.TryReceive(none));
+  EXPECT_FALSE(replies.TryReceive(none));
 }
 
 TEST(Messages, NamesAndTexts) {
