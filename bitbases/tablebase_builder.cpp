@@ -34,6 +34,26 @@ inline Result Negate(Result r) {
   return {-r.kind, r.kind == 0 ? 0 : r.plies + 1};
 }
 
+// parallel_for over the indices that also shows ThreadSanitizer the order
+// oneTBB keeps: everything the caller wrote before the loop is seen by every
+// chunk, and everything a chunk wrote is seen by the caller after it (the
+// loop counter and level of the caller, the plain arrays the next loop
+// reads). oneTBB hands the chunks over and waits for them inside its own,
+// uninstrumented library; here each chunk acquires the start and releases
+// its end through an atomic, one pair per chunk of thousands of positions.
+template <typename Body>
+void ForEachChunk(std::uint64_t size, const Body& body) {
+  std::atomic<int> handed_over{0};
+  handed_over.store(1, std::memory_order_release);
+  tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, size, 4096),
+                    [&](const tbb::blocked_range<std::uint64_t>& r) {
+                      handed_over.load(std::memory_order_acquire);
+                      body(r);
+                      handed_over.fetch_add(1, std::memory_order_release);
+                    });
+  handed_over.load(std::memory_order_acquire);
+}
+
 inline int Rating(Result r) {
   return r.kind > 0 ? 100000 - r.plies : r.kind < 0 ? -100000 + r.plies : 0;
 }
@@ -482,7 +502,6 @@ void TableBuilder::Solver::PropagateWin(const Position& p, int n) {
 
 std::unique_ptr<TableBuilder::Solved> TableBuilder::Solver::Run(TableReport& report) {
   const std::uint64_t size = indexing.Size();
-  const auto range = tbb::blocked_range<std::uint64_t>(0, size, 4096);
   const Material& m = indexing.GetMaterial();
   const bool en_passant = m.counts[0][mkPawn] > 0 && m.counts[1][mkPawn] > 0;
   for (int side = 0; side < 2; ++side) {
@@ -491,7 +510,7 @@ std::unique_ptr<TableBuilder::Solved> TableBuilder::Solver::Run(TableReport& rep
   }
   // 1. Every position: illegal, mate, stalemate, or valued by its exits.
   for (int side = 0; side < 2; ++side) {
-    tbb::parallel_for(range, [&](const tbb::blocked_range<std::uint64_t>& r) {
+    ForEachChunk(size, [&](const tbb::blocked_range<std::uint64_t>& r) {
       for (std::uint64_t i = r.begin(); i != r.end(); ++i) InitPosition(side, i);
     });
   }
@@ -501,7 +520,7 @@ std::unique_ptr<TableBuilder::Solved> TableBuilder::Solver::Run(TableReport& rep
   for (int n = 0; n <= max_level.load(); ++n) {
     const std::uint16_t code = static_cast<std::uint16_t>(LEVEL0 + n);
     for (int side = 0; side < 2; ++side) {
-      tbb::parallel_for(range, [&](const tbb::blocked_range<std::uint64_t>& r) {
+      ForEachChunk(size, [&](const tbb::blocked_range<std::uint64_t>& r) {
         for (std::uint64_t i = r.begin(); i != r.end(); ++i) {
           // A position after a double push whose en-passant capture wins
           // in n plies lets its predecessors be tested as well.
@@ -527,12 +546,12 @@ std::unique_ptr<TableBuilder::Solved> TableBuilder::Solver::Run(TableReport& rep
   for (int side = 0; side < 2; ++side) {
     std::vector<std::uint8_t>& values = table->values[side];
     values.resize(size);
-    tbb::parallel_for(range, [&](const tbb::blocked_range<std::uint64_t>& r) {
+    ForEachChunk(size, [&](const tbb::blocked_range<std::uint64_t>& r) {
       for (std::uint64_t i = r.begin(); i != r.end(); ++i) {
         values[i] = ByteOfCode(state[side][i].load(std::memory_order_relaxed));
       }
     });
-    tbb::parallel_for(range, [&](const tbb::blocked_range<std::uint64_t>& r) {
+    ForEachChunk(size, [&](const tbb::blocked_range<std::uint64_t>& r) {
       for (std::uint64_t i = r.begin(); i != r.end(); ++i) {
         if (values[i] != VALUE_NOT_AVAILABLE) continue;
         Position p;
@@ -601,14 +620,13 @@ std::uint64_t TableBuilder::CountInconsistencies(const Material& material) const
   tbb::task_arena arena(threads > 0 ? threads : tbb::task_arena::automatic);
   arena.execute([&] {
     for (int side = 0; side < 2; ++side) {
-      tbb::parallel_for(tbb::blocked_range<std::uint64_t>(0, table->indexing.Size(), 4096),
-                        [&](const tbb::blocked_range<std::uint64_t>& r) {
-                          std::uint64_t bad = 0;
-                          for (std::uint64_t i = r.begin(); i != r.end(); ++i) {
-                            if (!solver.Consistent(side, i)) ++bad;
-                          }
-                          count += bad;
-                        });
+      ForEachChunk(table->indexing.Size(), [&](const tbb::blocked_range<std::uint64_t>& r) {
+        std::uint64_t bad = 0;
+        for (std::uint64_t i = r.begin(); i != r.end(); ++i) {
+          if (!solver.Consistent(side, i)) ++bad;
+        }
+        count += bad;
+      });
     }
   });
   return count.load();

@@ -8,14 +8,21 @@
 // pondering end with the input. Files are read and written in a private
 // working directory.
 //
-// Lines that cannot be made safe are left out before the run:
+// Lines that would make a run slow or huge, or touch files outside the
+// working directory, are left out before the run; each command still runs
+// with small arguments and with those it refuses at once:
 //  - a file command (read_fen, read_pgn, read_settings, write_fen, write_pgn,
 //    write_settings, logfile, tb) with a "/" in its arguments: paths stay in
 //    the working directory (a write could touch any file, a read of a device
 //    such as /dev/zero never ends);
-//  - "generate" with jobs: writes bitbase files beside the program and
-//    computes for minutes;
-//  - "perft" without a depth or deeper than 3: counts for seconds to hours.
+//  - "hash" and "tb" with a size above MAX_TABLE_BYTES;
+//  - "cores" above MAX_CORES, unless above what the engine accepts;
+//  - "generate" with a job it would run (two_pawns, rammed_pawn, all): it
+//    writes bitbase files beside the program and computes for minutes;
+//  - "verify" with jobs while bitbase files lie beside the program (without
+//    them each job fails at once);
+//  - "perft" without a depth or deeper than MAX_PERFT_DEPTH: counts for
+//    seconds to hours.
 // After the run the game record must still hold a valid position that its
 // moves lead to from its start.
 #include <stdio.h>
@@ -23,15 +30,20 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <iostream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bitbases/pawn_bitbases.h"
 #include "board/user_board.h"
+#include "foundation/os_dependent.h"
 #include "foundation/string_conversions.h"
 #include "foundation/text_constants.h"
 #include "fuzz/support/fuzz_support.h"
+#include "interfaces/commands/resource_commands.h"
 #include "interfaces/protocols/console_protocol.h"
 #include "interfaces/tokenized_line.h"
 #include "interfaces/user_interface.h"
@@ -45,12 +57,46 @@ namespace T = ZoraxTexts;
 // interface reads it.
 constexpr std::size_t MAX_INPUT = 8192;
 constexpr int MAX_PERFT_DEPTH = 3;
+constexpr std::uint64_t MAX_TABLE_BYTES = std::uint64_t{16} << 20;
+constexpr int MAX_CORES = 4;
 
 bool IsFileCommand(const std::string& word) {
   for (const std::string* command :
        {&T::CMD_READ_FEN, &T::CMD_READ_PGN, &T::CMD_READ_SETTINGS, &T::CMD_WRITE_FEN,
         &T::CMD_WRITE_PGN, &T::CMD_WRITE_SETTINGS, &T::CMD_LOGFILE, &T::CMD_TB}) {
     if (word == *command) return true;
+  }
+  return false;
+}
+
+// Whether a size argument is small enough; one that does not parse is
+// refused at once.
+bool IsSmallSize(const std::string& text) {
+  try {
+    return ParseByteSize(text) <= MAX_TABLE_BYTES;
+  } catch (const string_conversion_error&) {
+    return true;
+  }
+}
+
+// Whether the words after the command name, their quotes taken out, contain
+// one of the names.
+bool MentionsAny(const std::vector<std::string>& tokens,
+                 std::initializer_list<const std::string*> names) {
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    std::string bare;
+    for (char c : tokens[i])
+      if (c != '"' && c != '\'') bare += c;
+    for (const std::string* name : names) {
+      if (bare.find(*name) != std::string::npos) return true;
+    }
+  }
+  return false;
+}
+
+bool BitbaseFilesPresent() {
+  for (const std::string* file : {&T::TWO_PAWNS_BITBASE_FILE, &T::RAMMED_PAWN_BITBASE_FILE}) {
+    if (FileExists(ZoraxBitbases::BitbaseFilePath(*file))) return true;
   }
   return false;
 }
@@ -71,9 +117,24 @@ bool IsSafe(const std::string& line) {
     for (std::size_t i = 1; i < tokens.size(); ++i) {
       if (tokens[i].find('/') != std::string::npos) return false;
     }
-    return true;
+    // tb <type> <cache size> <directory>
+    return word != T::CMD_TB || tokens.size() < 3 || IsSmallSize(tokens[2]);
   }
-  if (word == T::CMD_GENERATE) return tokens.size() == 1;
+  if (word == T::CMD_HASH) return tokens.size() != 2 || IsSmallSize(tokens[1]);
+  if (word == T::CMD_CORES) {
+    if (tokens.size() != 2) return true;
+    try {
+      const int cores = StringToInt(tokens[1]);
+      return cores <= MAX_CORES ||
+             cores > ZoraxInterfaces::MaximumCores(std::thread::hardware_concurrency());
+    } catch (const string_conversion_error&) {
+      return true;
+    }
+  }
+  // The job words may be quoted or bracketed: any mention counts.
+  if (word == T::CMD_GENERATE)
+    return !MentionsAny(tokens, {&T::JOB_TWO_PAWNS, &T::JOB_RAMMED_PAWN, &T::JOB_ALL});
+  if (word == T::CMD_VERIFY) return tokens.size() == 1 || !BitbaseFilesPresent();
   if (word == T::CMD_PERFT) {
     if (tokens.size() != 2) return tokens.size() > 2;  // more words: refused at once
     try {

@@ -8,8 +8,8 @@
 // which the test keeps with the board library.
 //
 // A slice of each family runs by default; ZORAX_STRESS=1 runs the whole
-// suite. A family that needs a command this build answers with "command is
-// not supported" is skipped.
+// suite. Every command the rounds send must be accepted: an error reply,
+// "command is not supported" among them, fails the round.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,8 +30,6 @@ using InterfacesTest::TempDirectory;
 using InterfacesTest::WaitUntil;
 
 namespace {
-
-const std::string UNSUPPORTED = "Error (command is not supported): ";
 
 // The whole count under ZORAX_STRESS=1, else a slice of it.
 int Rounds(int whole) {
@@ -75,36 +73,11 @@ class StressSession {
     return window;
   }
 
-  // Whether this build refuses the command line.
-  bool Unsupported(const std::string& line) {
+  // Sends a setting; the engine must take it without an error reply.
+  void ExpectAccepted(const std::string& line) {
     Send(line + "\n");
-    const std::string refusal = UNSUPPORTED + line + "\n";
-    if (Sync().find(refusal) == std::string::npos) return false;
-    refusals.push_back(refusal);
-    return true;
-  }
-
-  // The play and analysis commands that this build refuses, joined by
-  // "; ". When "go" is there, one "go" and "?" have been played on a new
-  // game.
-  std::string MissingCommands() {
-    NewGame(1);
-    Send("analyze\nexit\n");
-    std::string window = Sync();
-    Send("go\n");
-    const std::string go = Sync();
-    window += go;
-    if (go.find(UNSUPPORTED + "go\n") == std::string::npos) {
-      Send("?\n");
-      std::string answer;
-      ExpectOneLegalMove(answer, go);
-      window += answer;
-    }
-    std::string missing;
-    for (const std::string command : {"new", "force", "usermove", "analyze", "exit", "go", "?"})
-      if (window.find(UNSUPPORTED + command) != std::string::npos)
-        missing += (missing.empty() ? "" : "; ") + command;
-    return missing;
+    const std::string window = Sync();
+    ASSERT_EQ(window.find("Error"), std::string::npos) << line << ":\n" << window;
   }
 
   // A new game with up to `plies` random moves played in force mode, so
@@ -156,12 +129,7 @@ class StressSession {
     Send("quit\n");
     EXPECT_EQ(engine.Wait(), 0) << Tail();
     EXPECT_EQ(engine.Errors(), "");
-    // Apart from the refusals of the probes.
-    std::string output = engine.Output();
-    for (const std::string& refusal : refusals) {
-      const std::size_t at = output.find(refusal);
-      if (at != std::string::npos) output.erase(at, refusal.size());
-    }
+    const std::string output = engine.Output();
     EXPECT_EQ(output.find("Error"), std::string::npos) << Tail();
     EXPECT_EQ(output.find("Illegal move"), std::string::npos) << Tail();
   }
@@ -181,39 +149,17 @@ class StressSession {
   std::mt19937 random;
   int pings = 0;
   std::size_t read = 0;
-  std::vector<std::string> refusals;
 };
-
-// How a play round ends its search: at depth 6, or, while this build has
-// no "sd", by "?" after a random pause.
-struct SearchEnd {
-  bool depth_limited;
-  std::string Setup() const { return depth_limited ? "sd 6\n" : ""; }
-  void AfterGo(StressSession& session) const {
-    if (depth_limited) return;
-    session.Pause(200);
-    session.Send("?\n");
-  }
-};
-
-SearchEnd ChooseSearchEnd(StressSession& session) {
-  return SearchEnd{!session.Unsupported("sd 6")};
-}
 
 class ProgramStressCores : public ::testing::TestWithParam<int> {};
 
 TEST_P(ProgramStressCores, NewDepthSixGoAnswersOnceWithALegalMove) {
   StressSession session(1000 + GetParam());
-  const std::string missing = session.MissingCommands();
-  if (!missing.empty()) GTEST_SKIP() << "not supported yet: " << missing;
-  const std::string cores = "cores " + std::to_string(GetParam());
-  if (session.Unsupported(cores)) GTEST_SKIP() << "\"" << cores << "\" is not supported yet";
-  const SearchEnd end = ChooseSearchEnd(session);
+  session.ExpectAccepted("cores " + std::to_string(GetParam()));
   for (int round = 0; round < Rounds(200) && !HasFatalFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     session.NewGame(session.RandomPlies());
-    session.Send(end.Setup() + "go\n");
-    end.AfterGo(session);
+    session.Send("sd 6\ngo\n");
     std::string window;
     session.ExpectOneLegalMove(window);
   }
@@ -225,8 +171,6 @@ INSTANTIATE_TEST_SUITE_P(Cores, ProgramStressCores, ::testing::Values(8, 16));
 
 TEST(ProgramStress, AnalysisEndedAfterARandomPauseLeavesTheEngineReady) {
   StressSession session(2000);
-  const std::string missing = session.MissingCommands();
-  if (!missing.empty()) GTEST_SKIP() << "not supported yet: " << missing;
   for (int round = 0; round < Rounds(100) && !HasFatalFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     session.NewGame(session.RandomPlies());
@@ -248,8 +192,6 @@ TEST(ProgramStress, AnalysisEndedAfterARandomPauseLeavesTheEngineReady) {
 
 TEST(ProgramStress, GoAndMoveNowAnswersOnceWithALegalMove) {
   StressSession session(3000);
-  const std::string missing = session.MissingCommands();
-  if (!missing.empty()) GTEST_SKIP() << "not supported yet: " << missing;
   for (int round = 0; round < Rounds(100) && !HasFatalFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     session.NewGame(session.RandomPlies());
@@ -264,8 +206,6 @@ TEST(ProgramStress, GoAndMoveNowAnswersOnceWithALegalMove) {
 
 TEST(ProgramStress, ProtocolSwitchesDuringAnalysis) {
   StressSession session(4000);
-  const std::string missing = session.MissingCommands();
-  if (!missing.empty()) GTEST_SKIP() << "not supported yet: " << missing;
   std::mt19937 random(4001);
   for (int round = 0; round < Rounds(100) && !HasFatalFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
@@ -293,14 +233,10 @@ TEST(ProgramStress, ProtocolSwitchesDuringAnalysis) {
 
 TEST(ProgramStress, PerftThenGo) {
   StressSession session(5000);
-  const std::string missing = session.MissingCommands();
-  if (!missing.empty()) GTEST_SKIP() << "not supported yet: " << missing;
-  const SearchEnd end = ChooseSearchEnd(session);
   for (int round = 0; round < Rounds(20) && !HasFatalFailure(); ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     session.NewGame(0);
-    session.Send("perft 5\n" + end.Setup() + "go\n");
-    end.AfterGo(session);
+    session.Send("perft 5\nsd 6\ngo\n");
     std::string window;
     session.ExpectOneLegalMove(window);
     // The leaf count of the start position at depth 5.
