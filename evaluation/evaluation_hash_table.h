@@ -46,6 +46,10 @@ class EVALUATION_HASH_TABLE : public MonitoredSequentialHashtable {
   // EVAL_MISS when the slot holds another key, else EVAL_BELOW when the
   // stored score is below the bound and EVAL_AT_LEAST when it reaches it.
   int Probe(std::uint64_t key, int bound) const;
+  // Asks the processor to bring the key's slot into the cache (a hint only).
+  void Prefetch(std::uint64_t key) const {
+    if (slots_.Allocated()) __builtin_prefetch(&slots_[key & slots_.Mask()]);
+  }
   // Overwrites the entry's slot.
   void Store(const EvaluationHashEntry& entry);
 

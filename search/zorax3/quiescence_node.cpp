@@ -181,6 +181,7 @@ bool QuiescenceSearch::SearchOne(Move m, Result& result) {
                       static_cast<std::int16_t>(s.depth - 64),
                       ChildFlags(s.flags),
                       static_cast<std::int8_t>(-kind)};
+    PrefetchChild(board, m, table, worker);
     board.MakeMove(m);
     try {
       score = -QuiescenceNode(child, board, worker, context).score;

@@ -408,6 +408,7 @@ int FullWidthNode<Parallel>::SearchChild(const NodeView& view, Move m, int index
                          static_cast<std::int8_t>(-view.kind)};
     int score;
     {
+      PrefetchChild(board, m, context.search_wide_state->GetTranspositionTable(), worker);
       MadeMove made(board, m);
       if (Parallel)
         score = -SearchByParallelRule(*child, board, worker, context).score;

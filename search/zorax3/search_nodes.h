@@ -26,6 +26,16 @@ inline constexpr int LAST_NODE_PLY = 78;
 template <bool Quiescence, bool Parallel>
 Result SearchPosition(SearchState& node, BOARD& board, WorkerState& worker, SharedState& context);
 
+// Before a move is made: starts loading the child's table bucket and
+// evaluation-cache slot, so that their memory arrives while the move is made
+// and the child starts.
+inline void PrefetchChild(const BOARD& board, Move move, const TranspositionTable& table,
+                          const WorkerState& worker) {
+  const std::uint64_t key = board.KeyAfterMove(move);
+  table.Prefetch(key);
+  worker.evaluation_table->Prefetch(key);
+}
+
 Result SerialNode(SearchState& node, BOARD& board, WorkerState& worker, SharedState& context);
 Result ParallelNode(SearchState& node, BOARD& board, WorkerState& worker, SharedState& context);
 Result QuiescenceNode(SearchState& node, BOARD& board, WorkerState& worker, SharedState& context);
