@@ -205,8 +205,9 @@ TEST_F(DriverFixture, FinishedGameStartsNothing) {
 }
 
 TEST_F(DriverFixture, CommandAbortDiscardsTheResult) {
-  // Iterations take a while; the second poll aborts.
-  algorithm->delay_ms = [](int depth) { return depth >= 2 ? 50 : 0; };
+  // From depth 2 on, a root move takes far longer than the two polls, so the
+  // abort always finds the algorithm thinking; the second poll aborts.
+  algorithm->delay_ms = [](int depth) { return depth >= 2 ? 60000 : 0; };
   std::atomic<int> polls{0};
   client.on_poll = [&] {
     if (++polls == 2) throw search_aborted_exception{true};
