@@ -33,6 +33,9 @@
 
 namespace InterfacesTest {
 
+inline const std::string START_FEN =
+    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
 // A fresh directory under the temporary directory, removed with its files.
 class TempDirectory {
  public:

@@ -25,6 +25,10 @@
 
 namespace PlayTest {
 
+// Black to play Qh4 mate.
+inline const std::string BEFORE_FOOLS_MATE =
+    "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2";
+
 // Answers at once, by a script per search. The preferred move (its text on
 // the searched position; the first root move when empty or not a move there)
 // is the best move with the script's score, every other root move is worse;

@@ -27,7 +27,7 @@ namespace {
 using ZoraxTestSupport::FileSizeLimit;
 using ZoraxTestSupport::WithoutPrivileges;
 
-const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using InterfacesTest::START_FEN;
 const std::string SETUP_FEN = "r3k2r/ppp2ppp/2n5/3qp3/8/2N5/PPP2PPP/R2QK2R b KQkq - 3 12";
 
 // A game of 80 plies from the start position that does not end before: at

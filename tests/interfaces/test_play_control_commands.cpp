@@ -13,7 +13,7 @@ using PlayTest::RunCommand;
 
 namespace {
 
-const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using InterfacesTest::START_FEN;
 const std::string MATED_FEN = "rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3";
 
 std::unique_ptr<GameContext> XBoardContext() {

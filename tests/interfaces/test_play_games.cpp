@@ -22,7 +22,7 @@ using InterfacesTest::WaitUntil;
 
 namespace {
 
-const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using InterfacesTest::START_FEN;
 
 std::size_t Count(const std::string& text, const std::string& part) {
   std::size_t count = 0;

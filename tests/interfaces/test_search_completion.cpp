@@ -14,10 +14,8 @@ using ZoraxSearch::SEARCH_KIND;
 
 namespace {
 
-const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
-// Black to play Qh4 mate.
-const std::string BEFORE_FOOLS_MATE =
-    "rnbqkbnr/pppp1ppp/8/4p3/6P1/5P2/PPPPP2P/RNBQKBNR b KQkq - 0 2";
+using InterfacesTest::START_FEN;
+using PlayTest::BEFORE_FOOLS_MATE;
 
 // A user interface whose searches the test runs to their end. Standard
 // input is an empty pipe, so the searches read no commands.

@@ -19,7 +19,7 @@ using ZoraxSearch::SEARCH_KIND;
 
 namespace {
 
-const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using InterfacesTest::START_FEN;
 // After 1. e4 c5.
 const std::string SICILIAN_FEN = "rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq c6 0 2";
 const std::string BLACK_TO_MOVE_FEN = "4k3/8/8/8/8/8/4P3/4K3 b - - 0 1";

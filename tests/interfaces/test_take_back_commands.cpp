@@ -13,7 +13,7 @@ using PlayTest::RunCommand;
 
 namespace {
 
-const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+using InterfacesTest::START_FEN;
 
 std::unique_ptr<GameContext> ForceModeGame(const std::vector<std::string>& moves) {
   auto context = InterfacesTest::MakeContext(std::make_unique<XBoardProtocol_2>());
