@@ -84,12 +84,7 @@ class EngineProcess {
   EngineProcess& operator=(const EngineProcess&) = delete;
 
   void Send(const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = write(input, text.data() + written, text.size() - written);
-      if (n <= 0) return;
-      written += static_cast<std::size_t>(n);
-    }
+    WriteAll(input, text);
   }
 
   // End of input.

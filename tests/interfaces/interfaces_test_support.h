@@ -36,6 +36,16 @@ namespace InterfacesTest {
 inline const std::string START_FEN =
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
+// Writes the whole text to the descriptor; stops early once it is closed.
+inline void WriteAll(int fd, const std::string& text) {
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = write(fd, text.data() + written, text.size() - written);
+    if (n <= 0) return;
+    written += static_cast<std::size_t>(n);
+  }
+}
+
 // A fresh directory under the temporary directory, removed with its files.
 class TempDirectory {
  public:

@@ -76,12 +76,7 @@ class TerminalEngineProcess {
 
   // What a person types.
   void Type(const std::string& text) {
-    std::size_t written = 0;
-    while (written < text.size()) {
-      const ssize_t n = write(master, text.data() + written, text.size() - written);
-      if (n <= 0) return;
-      written += static_cast<std::size_t>(n);
-    }
+    WriteAll(master, text);
   }
 
   // Waits until the output holds the text that many times (true), or
