@@ -83,9 +83,7 @@ class EngineProcess {
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
 
-  void Send(const std::string& text) {
-    WriteAll(input, text);
-  }
+  void Send(const std::string& text) { WriteAll(input, text); }
 
   // End of input.
   void CloseInput() {

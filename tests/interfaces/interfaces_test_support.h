@@ -33,8 +33,7 @@
 
 namespace InterfacesTest {
 
-inline const std::string START_FEN =
-    "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+inline const std::string START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 
 // Writes the whole text to the descriptor; stops early once it is closed.
 inline void WriteAll(int fd, const std::string& text) {

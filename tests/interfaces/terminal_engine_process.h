@@ -75,9 +75,7 @@ class TerminalEngineProcess {
   TerminalEngineProcess& operator=(const TerminalEngineProcess&) = delete;
 
   // What a person types.
-  void Type(const std::string& text) {
-    WriteAll(master, text);
-  }
+  void Type(const std::string& text) { WriteAll(master, text); }
 
   // Waits until the output holds the text that many times (true), or
   // the program ends or a minute passes without it (false).
