@@ -26,15 +26,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A free display number.
-display=""
-for n in $(seq 150 250); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "no free X display" >&2; exit 2; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-sleep 1
+# Xvfb on a free display number.
+source "$root/tools/headless/xvfb.sh"
+start_xvfb "$work/xvfb.log"
 
 # The engine runs in a directory of its own, as front ends start engines.
 cp "$engine" "$work/zorax"
