@@ -113,6 +113,34 @@ TEST_P(ProgramTest, LogOnlyLinesReachTheLogButNotStandardOutput) {
     EXPECT_EQ(out.find(hidden), std::string::npos) << hidden << "\n" << out;
 }
 
+TEST_P(ProgramTest, StartUpReportsWaitInMemoryForTheStartUpLog) {
+  EngineProcess engine(program, directory.Path(), -1, {"-logfile", "start.log"});
+  engine.Send("quit\n");
+  EXPECT_EQ(engine.Wait(), 0);
+  EXPECT_EQ(engine.Output(), " \rWhite 1> ");
+  const std::string log = ReadFile(directory.File("start.log"));
+  // In this order, behind the header of the file opened last of all; the
+  // bitbases are looked for beside the program, and the search's tables are
+  // declared under the engine's path.
+  std::size_t at = 0;
+  for (const std::string& piece :
+       {std::string("Zorax logfile created at: "),
+        std::string("\nLogging of parallel actions is disabled\n (not sent to xboard)\n"
+                    "Bitboard algorithms\n- popcount:         GCC __builtin_popcountll\n"),
+        std::string("- rotation:         fallback\n\nVerifying assumptions about the CPU:\n"),
+        "Loading bitbases (executables directory='" + directory.Path() + "'):\n",
+        std::string("table allocated (path: \"/engine#1/zorax#3/search/trans\", size_in_bytes: "
+                    "268435456)\n"),
+        std::string("table allocated (path: \"/engine#1/zorax#2/eval/pawn\""),
+        std::string("table allocated (path: \"/engine#1/zorax#2/eval/cache\""),
+        std::string("Executing startup command: logfile start.log (not sent to xboard)\n"),
+        std::string("Zorax received input: quit\n")}) {
+    at = log.find(piece, at);
+    ASSERT_NE(at, std::string::npos) << piece << "\n" << log;
+  }
+  EXPECT_EQ(log.rfind("Zorax logfile created at: ", 0), 0u) << log;
+}
+
 TEST_P(ProgramTest, AutomaticLogNamesSkipTakenFilesAndALiveLogSurvivesASecondInstance) {
   InterfacesTest::WriteFile(directory.File("logfile.000"), "an old log\n");
   EngineProcess first(program, directory.Path());
