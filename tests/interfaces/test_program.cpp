@@ -189,31 +189,49 @@ TEST_P(ProgramTest, InterruptSignalIsIgnoredUnderXBoard) {
 }
 
 TEST_P(ProgramTest, TerminalIsRestoredAfterRawMode) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
-  termios before{};
-  ASSERT_EQ(tcgetattr(terminal, &before), 0);
-  ASSERT_NE(before.c_lflag & ICANON, 0u);
-  {
-    EngineProcess engine(program, directory.Path(), terminal);
-    ASSERT_EQ(write(master, "xboard\nping 1\n", 14), 14);
-    ASSERT_TRUE(engine.WaitForOutput("pong 1\n"));
-    termios raw{};
-    ASSERT_EQ(tcgetattr(terminal, &raw), 0);
-    EXPECT_EQ(raw.c_lflag & ICANON, 0u);
-    // Without canonical mode the line needs no further editing characters.
-    ASSERT_EQ(write(master, "quit\n", 5), 5);
-    EXPECT_EQ(engine.Wait(), 0);
+  // The session ends with "quit", or with the end of input: a terminal that
+  // returns at once from a read without waiting input (no minimum count, no
+  // timer) reads as ended once canonical mode is off.
+  for (const bool end_of_input : {false, true}) {
+    SCOPED_TRACE(end_of_input ? "end of input" : "quit");
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(terminal, &before), 0);
+    ASSERT_NE(before.c_lflag & ICANON, 0u);
+    if (end_of_input) {
+      before.c_cc[VMIN] = 0;
+      before.c_cc[VTIME] = 0;
+      ASSERT_EQ(tcsetattr(terminal, TCSANOW, &before), 0);
+      // All input is there before the program starts; it ends after "ping 1".
+      ASSERT_EQ(write(master, "xboard\nping 1\n", 14), 14);
+    }
+    {
+      EngineProcess engine(program, directory.Path(), terminal);
+      if (end_of_input) {
+        EXPECT_EQ(engine.Wait(), 0);
+        EXPECT_EQ(engine.Output(), " \rWhite 1> \npong 1\n");
+      } else {
+        ASSERT_EQ(write(master, "xboard\nping 1\n", 14), 14);
+        ASSERT_TRUE(engine.WaitForOutput("pong 1\n"));
+        termios raw{};
+        ASSERT_EQ(tcgetattr(terminal, &raw), 0);
+        EXPECT_EQ(raw.c_lflag & ICANON, 0u);
+        // Without canonical mode the line needs no further editing characters.
+        ASSERT_EQ(write(master, "quit\n", 5), 5);
+        EXPECT_EQ(engine.Wait(), 0);
+      }
+    }
+    termios after{};
+    ASSERT_EQ(tcgetattr(terminal, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    close(terminal);
+    close(master);
   }
-  termios after{};
-  ASSERT_EQ(tcgetattr(terminal, &after), 0);
-  EXPECT_EQ(after.c_lflag, before.c_lflag);
-  close(terminal);
-  close(master);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramTest, ::testing::Values("zorax", "zorax-popcnt"),
