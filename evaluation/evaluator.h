@@ -44,6 +44,11 @@ class Evaluator {
   int Evaluate(const BOARD& board, int bound, PositionType type);
   // The exact static score by bisection over bound tests.
   int EvaluateExact(const BOARD& board, PositionType type);
+  // Starts loading the pawn-cache slot that an evaluation of the board under
+  // the type will read (a hint only).
+  void PrefetchPawnEntry(const BOARD& board, PositionType type) const {
+    state_->pawn_table->Prefetch(board.Current().pawn_key, type);
+  }
 
   EvaluatorState& State() { return *state_; }
   const EvaluatorState& State() const { return *state_; }

@@ -38,6 +38,15 @@ class PAWN_HASH_TABLE : public MonitoredSequentialHashtable {
              SquareSet white_pawns, SquareSet black_pawns) const;
   // Overwrites the entry's slot.
   void Store(const PawnHashEntry& entry);
+  // Asks the processor to bring the slot of a pawn key under a type into the
+  // cache (a hint only). A slot is 112 bytes and spans two or three lines.
+  void Prefetch(std::uint64_t pawn_key, PositionType type) const {
+    if (!slots_.Allocated()) return;
+    const char* slot = reinterpret_cast<const char*>(&slots_[SlotIndex(pawn_key, type)]);
+    __builtin_prefetch(slot);
+    __builtin_prefetch(slot + 64);
+    __builtin_prefetch(slot + sizeof(PawnHashEntry) - 1);
+  }
 
   // The slot of a pawn key under a type: (key XOR class key of type) AND mask.
   std::uint64_t SlotIndex(std::uint64_t pawn_key, PositionType type) const;

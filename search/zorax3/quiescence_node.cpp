@@ -58,8 +58,10 @@ class QuiescenceSearch {
 };
 
 Result QuiescenceSearch::Run() {
-  // 1.
+  // 1. The stand pat below reads the pawn-cache slot too (under the type the
+  // parent passed, which is nearly always the node's own).
   table.Prefetch(board.Key());
+  worker.evaluator.PrefetchPawnEntry(board, static_cast<PositionType>(s.position_type));
   // 2.
   if (p >= LAST_NODE_PLY) return Result{INVALID, b - 1};
   // 3.

@@ -167,8 +167,10 @@ PositionType FullWidthNode<Parallel>::TypeOfNode() const {
 
 template <bool Parallel>
 Result FullWidthNode<Parallel>::Run() {
-  // 1.
+  // 1. Shallow nodes may stand pat, which reads the pawn-cache slot too.
   table.Prefetch(board.Key());
+  if (s.depth <= 32)
+    worker.evaluator.PrefetchPawnEntry(board, static_cast<PositionType>(s.position_type));
   // 2.
   if (p >= LAST_NODE_PLY) return Result{INVALID, b - 1};
   // 3.
