@@ -32,10 +32,6 @@ class Command {
   bool IsDone() const { return done; }
 
  protected:
-  // Refuses the command as one this engine does not carry out yet: throws
-  // ErrorCommand "command is not supported" with the command's line.
-  [[noreturn]] void RefuseNotSupported() const;
-
   std::string name;
   bool done = false;
 };

@@ -41,20 +41,6 @@ class ProgramSession {
     return pong == std::string::npos ? out : out.substr(0, pong);
   }
 
-  // The lines of the list that this build of the program still answers
-  // with "command is not supported", joined by "; " (tests that need those
-  // commands skip until they are built).
-  std::string Unsupported(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
-    const std::string out = Run(text);
-    std::string missing;
-    for (const std::string& line : lines)
-      if (out.find("Error (command is not supported): " + line + "\n") != std::string::npos)
-        missing += (missing.empty() ? "" : "; ") + line;
-    return missing;
-  }
-
   std::string File(const std::string& name) const { return directory.File(name); }
   const std::string& Directory() const { return directory.Path(); }
   const std::string& Program() const { return program; }

@@ -377,3 +377,102 @@ TEST(TokenizedLine, SplitsAtBlanksKeepsQuotedPartsAndJoins) {
   EXPECT_EQ(JoinTokens(line, 3, 3), "");
   EXPECT_EQ(JoinTokens(line, 9, 7), "");
 }
+
+// Words the factory makes in every mode but whose commands refuse to run in
+// some: the line goes through the protocol and executes on a game in the
+// mode; a refusal leaves the game, the mode and the players as they were.
+TEST(CommandFactory, WordsRefusedInAModeLeaveTheGameAlone) {
+  InterfacesTest::LogCapture log;
+  InterfacesTest::StdoutCapture out;
+  const std::string force = "must be in force mode";
+  const std::string not_now = "command not legal now";
+  const struct {
+    const char* line;
+    std::vector<const char*> moves;
+    std::int32_t mode;
+    std::string reason;  // empty: accepted
+  } cases[] = {
+      {"contempt 10", {}, PLAY, force},
+      {"contempt 10", {}, ANALYZE, force},
+      {"contempt 10", {}, FORCE, ""},
+      {"personality Zib", {}, PLAY, force},
+      {"personality Zib", {}, FORCE, ""},
+      {"hash 1M", {}, ANALYZE, force},
+      {"tb nalimov 4M no such dir", {}, PLAY, force},
+      {"generate two_pawns", {}, PLAY, force},
+      {"verify all", {}, ANALYZE, force},
+      {"read_fen no-such.fen", {}, PLAY, force},
+      {"read_pgn no-such.pgn", {}, ANALYZE, force},
+      {"undo", {"e4"}, PLAY, force},
+      {"undo all", {"e4"}, FORCE, ""},
+      {"remove", {"e4", "e5"}, ANALYZE, not_now},
+      {"remove", {"e4", "e5"}, FORCE, ""},
+      {"draw", {}, FORCE, not_now},
+      {"draw", {}, ANALYZE, not_now},
+      {"draw", {}, PLAY, ""},
+      {"exit", {}, PLAY, "must be in analyze mode"},
+      {"exit", {}, ANALYZE, "must be in analyze mode"},
+  };
+  std::set<std::string> words;
+  for (const CommandRow& row : CommandTable()) words.insert(row.words.begin(), row.words.end());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.line) + " in mode " + std::to_string(c.mode));
+    EXPECT_EQ(words.count(TokenizeLine(c.line).tokens.front()), 1u);
+    auto context = InterfacesTest::MakeContext();
+    for (const char* move : c.moves) context->board.ParseAndMakeMove(move);
+    context->mode = c.mode;
+    const std::string fen = context->board.GetFEN();
+    std::unique_ptr<Command> command = context->GetProtocol().ReadCommand(c.line);
+    std::string reply;
+    try {
+      command->Execute(*context);
+    } catch (const ErrorCommand& e) {
+      reply = e.message();
+    }
+    if (c.reason.empty()) {
+      EXPECT_EQ(reply, "");
+      EXPECT_TRUE(command->IsDone());
+      continue;
+    }
+    EXPECT_EQ(reply, Reply(c.reason, c.line));
+    EXPECT_EQ(context->board.GetFEN(), fen);
+    EXPECT_EQ(context->board.PlayedMoves().size(), c.moves.size());
+    EXPECT_EQ(context->mode, c.mode);
+    EXPECT_TRUE(context->black_player.engine_moves);
+  }
+}
+
+// A word the table does not know, alone on its line, is tried as a move:
+// the game's moves are played, anything else is an illegal move that
+// changes nothing.
+TEST(CommandFactory, AnUnknownWordIsTriedAsAMove) {
+  InterfacesTest::LogCapture log;
+  InterfacesTest::StdoutCapture out;
+  const struct {
+    const char* line;
+    bool legal;
+  } cases[] = {{"e4", true},  {"Nf3", true},   {"g1f3", true}, {"NEW", false},
+               {"e5", false}, {"Quit", false}, {"e2e5", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    auto context = InterfacesTest::MakeContext();
+    context->mode = FORCE;
+    std::unique_ptr<Command> command = context->GetProtocol().ReadCommand(c.line);
+    EXPECT_EQ(std::type_index(typeid(*command)), std::type_index(typeid(Command_UsermoveOldStyle)));
+    std::string reply;
+    try {
+      command->Execute(*context);
+    } catch (const ErrorCommand& e) {
+      reply = e.message();
+    }
+    if (c.legal) {
+      EXPECT_EQ(reply, "");
+      EXPECT_EQ(context->board.PlayedMoves().size(), 1u);
+      EXPECT_EQ(context->clock.Side(), 1);
+    } else {
+      EXPECT_EQ(reply, std::string("Illegal move: ") + c.line);
+      EXPECT_EQ(context->board.GetFEN(), InterfacesTest::START_FEN);
+      EXPECT_EQ(context->clock.Side(), 0);
+    }
+  }
+}

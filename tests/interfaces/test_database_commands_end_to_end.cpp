@@ -2,10 +2,9 @@
 // a copy in a temporary directory: the program reads and writes its bitbase
 // files beside itself, so nothing lands in the build tree.
 //
-// Opening tables, generating and verifying need force mode: those tests skip
-// while the program does not support "force". The full generation and
-// verification of both bitbase files needs the larger tables and runs on
-// demand (see the README):
+// Opening tables, generating and verifying need force mode. The full
+// generation and verification of both bitbase files needs the larger tables
+// and runs on demand (see the README):
 //   zorax_tablebase_builder <dir> kpk kpkp kppkp
 //   ZORAX_BITBASE_TABLEBASES=<dir> test_interfaces --gtest_filter='DatabaseProgram*'
 #include <gtest/gtest.h>
@@ -78,11 +77,6 @@ class DatabaseProgramTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(InterfacesTest::BuiltProgram("zorax")));
   }
-  // Marks the test skipped while the program cannot enter force mode.
-  void NeedForceMode() {
-    const std::string missing = session.Unsupported({"force"});
-    if (!missing.empty()) GTEST_SKIP() << "the program does not support \"" << missing << "\" yet";
-  }
   std::string Session(const std::string& lines, int patience = 1) {
     return session.Run(lines, patience);
   }
@@ -139,8 +133,6 @@ TEST_F(DatabaseProgramTest, OutsideForceModeTheDatabasesAreShownAndProbedButNotC
 }
 
 TEST_F(DatabaseProgramTest, TbOpensBuilderTablesAndProbeAnswersFromThem) {
-  NeedForceMode();
-  if (IsSkipped()) return;
   TempDirectory empty;
   const std::string& tables = KingPawnTables::Get().Directory();
   const std::string out = Session("force\ntb nalimov 4M " + empty.Path() + "\n" + "tb nalimov 4M " +
@@ -161,8 +153,6 @@ TEST_F(DatabaseProgramTest, TbOpensBuilderTablesAndProbeAnswersFromThem) {
 TEST_F(DatabaseProgramTest, GenerateKeepsGoodFilesRefusesBadOnesAndReloads) {
   const std::string two_pawns = File("kp_kp.obb");
   const std::string rammed_pawn = File("kpp_kp_ram.obb");
-  NeedForceMode();
-  if (IsSkipped()) return;
   EngineProcess engine(session.Program(), session.Directory());
   std::size_t seen = 0;
   // The lines, and what the program answered to them.
@@ -198,8 +188,6 @@ TEST_F(DatabaseProgramTest, GenerateKeepsGoodFilesRefusesBadOnesAndReloads) {
 }
 
 TEST_F(DatabaseProgramTest, VerifyAndGenerateOnTheKingPawnTables) {
-  NeedForceMode();
-  if (IsSkipped()) return;
   const std::string& tables = KingPawnTables::Get().Directory();
   const std::string out = Session(
       "verify\nforce\nverify single_pawn\n"
@@ -231,8 +219,6 @@ TEST_F(DatabaseProgramTest, GenerateAndVerifyBothFilesOnDemand) {
   const char* tables = std::getenv("ZORAX_BITBASE_TABLEBASES");
   if (tables == nullptr || *tables == '\0')
     GTEST_SKIP() << "set ZORAX_BITBASE_TABLEBASES to a directory of kpk, kpkp and kppkp tables";
-  NeedForceMode();
-  if (IsSkipped()) return;
   const std::string out = Session(
       "force\ntb nalimov 256M " + std::string(tables) + "\ngenerate all\ntb\nverify all\n", 30);
   EXPECT_NE(out.find("Generating king+pawn vs king+pawn bitbases data file...done ("),

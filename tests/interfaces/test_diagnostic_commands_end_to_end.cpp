@@ -1,7 +1,6 @@
 // "eval", "perft" and "optimize_piece" through the real program, from a copy
-// in a temporary directory, as a front end sends them. The tests on other
-// positions than the start skip while the program does not support
-// "setboard".
+// in a temporary directory, as a front end sends them; other positions than
+// the start are set up with "setboard".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -43,11 +42,6 @@ class DiagnosticProgramTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(std::filesystem::exists(InterfacesTest::BuiltProgram("zorax")));
   }
-  // Marks the test skipped while the program cannot set up a position.
-  void NeedSetboard() {
-    const std::string missing = session.Unsupported({"setboard " + std::string(KIWIPETE)});
-    if (!missing.empty()) GTEST_SKIP() << "the program does not support \"" << missing << "\" yet";
-  }
   std::string Session(const std::string& lines) { return session.Run(lines); }
 
   ProgramSession session;
@@ -68,8 +62,6 @@ TEST_F(DiagnosticProgramTest, PerftAtTheStartPositionAndItsBounds) {
 }
 
 TEST_F(DiagnosticProgramTest, PerftInDeeperPositions) {
-  NeedSetboard();
-  if (IsSkipped()) return;
   const struct {
     const char* fen;
     int depth;
@@ -95,8 +87,6 @@ TEST_F(DiagnosticProgramTest, EvalAtTheStartPosition) {
 }
 
 TEST_F(DiagnosticProgramTest, EvalOfPositionsOfDifferentTypes) {
-  NeedSetboard();
-  if (IsSkipped()) return;
   const char* const positions[] = {
       KIWIPETE,
       "8/5k2/5p2/3r4/8/2R5/5KP1/8 b - - 0 1",

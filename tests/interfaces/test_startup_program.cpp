@@ -68,6 +68,11 @@ TEST_F(StartupProgram, OptionsEndTheStartWithTheirStatus) {
       // A negative number after a dash is the next option: the command
       // before it has no value.
       {{"-contempt", "-5"}, 1, STOPPED + "Error (wrong number of arguments): contempt\")", ""},
+      // A quote left open inside the time control splits only when "tc" runs.
+      {{"-tc", "'0 5 \"0'"},
+       1,
+       STOPPED + "Error (could not tokenize the input string): tc '0 5 \"0'\")",
+       ""},
       {{"-sd", "-5"}, 1, STOPPED + "Error (wrong number of arguments): sd\")", ""},
       {{"-version"}, 0, "Zorax", ""},
       {{"--version", "-frobnicate"}, 0, "Zorax", ""},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -49,12 +50,19 @@ std::string SearchState(const GameContext& context) {
 // for a mated position. "abort": ends a running search (result dropped) and
 // finishes on its next run. "stop": ends a running search (result used),
 // done first. "fail": an error reply. "split": its arguments fail to split.
+// "again": asks for an analysis without being done, ends that search when
+// it runs during it, and finishes on its next run outside a search.
 class TestCommand : public Command {
  public:
   using Command::Command;
   void Execute(GameContext& context) override {
     const std::string word = TokenizeLine(name).tokens.front();
     recorder->Add(word + ":" + SearchState(context));
+    if (word == "again" && !requested) {
+      requested = true;
+      request_search(context, SEARCH_KIND::analyze, context.board);
+    }
+    if (word == "again") abort_if_searching(context, true);
     if (word == "request") {
       done = true;
       request_search(context, SEARCH_KIND::analyze, context.board);
@@ -72,13 +80,16 @@ class TestCommand : public Command {
     if (word == "split") throw ZoraxUtils::unterminated_embedded_string_exception();
     done = true;
   }
+
+ private:
+  bool requested = false;
 };
 
 class TestProtocol : public ConsoleProtocol {
  public:
   std::unique_ptr<Command> CreateCommand(const TokenizedLine& line) override {
-    static const std::set<std::string> words = {"request", "mated", "abort",
-                                                "stop",    "fail",  "split"};
+    static const std::set<std::string> words = {"request", "mated", "abort", "stop",
+                                                "fail",    "split", "again"};
     if (words.count(line.tokens.front()) != 0) return std::make_unique<TestCommand>(line.line);
     return ConsoleProtocol::CreateCommand(line);
   }
@@ -163,12 +174,35 @@ TEST_F(MainLoopTest, StopWithDoneEndsTheSearchAndDoesNotRunAgain) {
   ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
 }
 
+TEST_F(MainLoopTest, RequestWithoutDoneRunsAgainAfterTheSearch) {
+  input.Write("again\n");
+  input.Write("ping 4\n");
+  ASSERT_TRUE(Shows("pong 4"));
+  // Still at the head of the queue during the search, which it ends; then
+  // once more outside it, where it finishes before the next line runs.
+  EXPECT_EQ(events.Events(), (Events{"again:idle", "again:searching", "again:idle"}));
+  EXPECT_EQ(search->searches.load(), 1);
+  input.Write("quit\n");
+  ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
+  EXPECT_EQ(ui->Context().board.GetFEN(), UserBoard().GetFEN());
+}
+
 TEST_F(MainLoopTest, QuitDuringASearchEndsTheSearchAndTheLoop) {
   input.Write("request\n");
   ASSERT_TRUE(SearchRunning());
-  input.Write("quit\n");
+  input.Write("quit\nping 5\nrequest\n");
   ASSERT_TRUE(WaitUntil([&] { return finished.load(); }));
   EXPECT_EQ(ui->Context().active_search, NO_SEARCH);
+  // The lines after "quit" are never run, and the game is as it was.
+  EXPECT_EQ(out.Text().find("pong 5"), std::string::npos);
+  EXPECT_EQ(events.Events(), (Events{"request:idle"}));
+  EXPECT_EQ(search->searches.load(), 1);
+  EXPECT_EQ(ui->Context().board.GetFEN(), UserBoard().GetFEN());
+  // The unread lines must not reach the next test's loop.
+  input.Close();
+  std::string unread;
+  while (std::getline(std::cin, unread)) {
+  }
 }
 
 TEST_F(MainLoopTest, EndOfInputDuringASearchReadsAsQuit) {
@@ -180,13 +214,15 @@ TEST_F(MainLoopTest, EndOfInputDuringASearchReadsAsQuit) {
 }
 
 TEST_F(MainLoopTest, ErrorRepliesDropTheLineOrCommandAndTheLoopGoesOn) {
-  input.Write("fail now\nsplit '\"'\nnew 1\nname \"open\nping 1\n");
+  input.Write("fail now\nsplit '\"'\nnew 1\nname \"open\ntc '0 5 \"0'\nping 1\n");
   ASSERT_TRUE(Shows("pong 1"));
   const std::string text = out.Text();
   for (const char* reply : {"Error (test failure): fail now\n",
                             "Error (could not tokenize the input string): split '\"'\n",
                             "Error (too many parameters): new 1\n",
-                            "Error (could not tokenize the input string): name \"open\n"})
+                            "Error (could not tokenize the input string): name \"open\n",
+                            // The quote inside the quoted time control.
+                            "Error (could not tokenize the input string): tc '0 5 \"0'\n"})
     EXPECT_NE(text.find(reply), std::string::npos) << reply << "\n" << text;
   EXPECT_EQ(events.Events(), (Events{"fail:idle", "split:idle"}));
   input.Close();
