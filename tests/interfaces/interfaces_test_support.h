@@ -77,6 +77,23 @@ inline void WriteFile(const std::string& path, const std::string& text) {
   out << text;
 }
 
+// The words of a line, split at blanks.
+inline std::vector<std::string> Words(const std::string& line) {
+  std::vector<std::string> words;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+// A decimal integer, with a leading minus sign when negative is allowed.
+inline bool IsInteger(const std::string& text, bool negative_allowed = false) {
+  std::size_t i = negative_allowed && !text.empty() && text[0] == '-' ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
 // Sends descriptor 1 to a temporary file while it lives.
 class StdoutCapture {
  public:

@@ -55,12 +55,7 @@ class FakeTerminal : public HelpTerminal {
   std::function<void()> on_wait;
 };
 
-std::vector<std::string> Words(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> words;
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
-}
+using InterfacesTest::Words;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

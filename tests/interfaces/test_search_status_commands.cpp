@@ -3,8 +3,6 @@
 // where it starts nothing), and the status line of a running analysis.
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "interfaces/commands/search_status_commands.h"
 #include "interfaces/protocols/console_protocol.h"
 #include "interfaces/protocols/xboard_protocol.h"
@@ -139,9 +137,17 @@ TEST(SearchStatus, DuringAnalysisReportsTheRunningSearch) {
   const std::string out = loop.out.Text();
   // Elapsed hundredths, nodes, depth, moves left - 1, 20 root moves, the
   // current move.
-  const std::regex running("stat01: \\d+ \\d+ \\d+ -?\\d+ 20 [a-hNBRQK][a-h1-8x]+\n");
-  std::smatch match;
-  ASSERT_TRUE(std::regex_search(out, match, running)) << out;
-  EXPECT_EQ(out.substr(match.position() + match.length()), "stat01: 0 0 0 0 0\npong 1\n");
+  const std::size_t begin = out.find("stat01: ");
+  ASSERT_NE(begin, std::string::npos) << out;
+  const std::size_t end = out.find('\n', begin);
+  ASSERT_NE(end, std::string::npos) << out;
+  const std::vector<std::string> words = InterfacesTest::Words(out.substr(begin, end - begin));
+  ASSERT_EQ(words.size(), 7u) << out;
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(InterfacesTest::IsInteger(words[i])) << out;
+  EXPECT_TRUE(InterfacesTest::IsInteger(words[4], true)) << out;
+  EXPECT_EQ(words[5], "20") << out;
+  EXPECT_EQ(words[6].find_first_not_of("abcdefghNBRQK12345678x"), std::string::npos) << out;
+  EXPECT_NE(std::string("abcdefghNBRQK").find(words[6][0]), std::string::npos) << out;
+  EXPECT_EQ(out.substr(end + 1), "stat01: 0 0 0 0 0\npong 1\n");
   EXPECT_EQ(loop.algorithm->Kinds(), std::vector<SEARCH_KIND>{SEARCH_KIND::analyze});
 }

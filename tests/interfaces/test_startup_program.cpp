@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <regex>
 
 #include "engine_process.h"
 #include "interfaces_test_support.h"
@@ -167,16 +166,17 @@ TEST_F(StartupProgram, FixedMoveTimeAndDepthLimitReachTheSearch) {
   const std::size_t first = out.find("move ");
   const std::size_t second = second_move();
   // Thinking lines begin with the depth; none is deeper than its search's limit.
-  const std::regex thinking(R"(^(\d+) -?\d+ \d+ \d+ )");
   int deepest[2] = {0, 0};
   std::size_t start = 0;
   while (start < second) {
     const std::size_t end = out.find('\n', start);
     const std::string line = out.substr(start, end - start);
-    std::smatch m;
-    if (std::regex_search(line, m, thinking)) {
+    const std::vector<std::string> words = InterfacesTest::Words(line);
+    if (words.size() > 4 && line[0] != ' ' && InterfacesTest::IsInteger(words[0]) &&
+        InterfacesTest::IsInteger(words[1], true) && InterfacesTest::IsInteger(words[2]) &&
+        InterfacesTest::IsInteger(words[3])) {
       int& d = deepest[start < first ? 0 : 1];
-      d = std::max(d, std::stoi(m[1]));
+      d = std::max(d, std::stoi(words[0]));
     }
     start = end + 1;
   }

@@ -2,7 +2,6 @@
 // program under the XBoard protocol.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "board/user_board.h"
@@ -72,13 +71,14 @@ TEST_F(TakeBackEngine, HintInForceModeAnswersWithALegalMove) {
   engine.Send("force\nhard\nusermove e2e4\nhint\n");
   ASSERT_TRUE(engine.WaitForOutput("Hint: "));
   const std::string out = Answer(1);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(out, match, std::regex("Hint: (\\S+)\n"))) << out;
+  const std::vector<std::string> words = InterfacesTest::Words(out);
+  ASSERT_EQ(words.size(), 2u) << out;
+  ASSERT_EQ(out, "Hint: " + words[1] + "\n");
   UserBoard game;
   game.ParseAndMakeMove("e4");
   Move move = INVALID;
-  EXPECT_EQ(game.TryParseMove(match[1], move), 0) << match[1];
-  EXPECT_EQ(game.MoveToText(move, DefaultNotationStyle()), match[1]);
+  EXPECT_EQ(game.TryParseMove(words[1], move), 0) << words[1];
+  EXPECT_EQ(game.MoveToText(move, DefaultNotationStyle()), words[1]);
   EXPECT_EQ(Log().find("type=pondering"), std::string::npos);
 }
 
@@ -90,16 +90,19 @@ TEST_F(TakeBackEngine, HintAndStatusWhileThePonderSearchRuns) {
   engine.Send("hint\n.\n");
   ASSERT_TRUE(engine.WaitForOutput("stat01: "));
   const std::string out = Answer(1);
-  std::smatch match;
-  ASSERT_TRUE(std::regex_match(
-      out, match,
-      std::regex("move (\\S+)\nHint: (\\S+)\nstat01: \\d+ \\d+ \\d+ -?\\d+ \\d+ \\S+\n")))
-      << out;
+  // "move M", "Hint: H", then the status of the running search.
+  const std::vector<std::string> words = InterfacesTest::Words(out);
+  ASSERT_EQ(words.size(), 11u) << out;
+  ASSERT_EQ(out, "move " + words[1] + "\nHint: " + words[3] + "\nstat01: " + words[5] + " " +
+                     words[6] + " " + words[7] + " " + words[8] + " " + words[9] + " " + words[10] +
+                     "\n");
+  for (int i : {5, 6, 7, 9}) EXPECT_TRUE(InterfacesTest::IsInteger(words[i])) << out;
+  EXPECT_TRUE(InterfacesTest::IsInteger(words[8], true)) << out;
   // The pondered position is the game after the hinted move.
   UserBoard game;
   game.ParseAndMakeMove("e4");
-  game.ParseAndMakeMove(match[1]);
-  game.ParseAndMakeMove(match[2]);
+  game.ParseAndMakeMove(words[1]);
+  game.ParseAndMakeMove(words[3]);
   const std::string log = Log();
   EXPECT_NE(log.find("FEN: " + game.GetFEN() + "\nsearch settings:\ntype=pondering\n"),
             std::string::npos)
