@@ -294,9 +294,16 @@ Result FullWidthNode<Parallel>::Run() {
         }
         return Split(current, end);
       }
-      // Stage 4: the moves of the batch.
+      // Stage 4: the moves of the batch. The next move is chosen before the
+      // current one is searched (the list does not change meanwhile), so its
+      // child's bucket loads during the current move's subtree.
+      const bool select = !Parallel && !(batch & IN_ORDER);
+      if (select && batch_start != batch_end) SelectHighest(batch_start, batch_end);
       for (Move* current = batch_start; current != batch_end; ++current) {
-        if (!Parallel && !(batch & IN_ORDER)) SelectHighest(current, batch_end);
+        if (current + 1 != batch_end) {
+          if (select) SelectHighest(current + 1, batch_end);
+          PrefetchChild(board, current[1] & MOVE_BITS, table, worker);
+        }
         if (SearchOne(*current & MOVE_BITS, result)) return result;
       }
       if (batch & LAST_BATCH) break;
