@@ -151,15 +151,10 @@ Result QuiescenceSearch::Run() {
     for (;;) {
       Move *batch_start = nullptr, *batch_end = nullptr;
       const unsigned batch = picker.NextBatch(first, end, batch_start, batch_end, inputs);
-      // The next move is chosen before the current one is searched, so its
-      // child's bucket loads during the current move's subtree.
       const bool select = !(batch & IN_ORDER);
       if (select && batch_start != batch_end) SelectHighest(batch_start, batch_end);
       for (Move* current = batch_start; current != batch_end; ++current) {
-        if (current + 1 != batch_end) {
-          if (select) SelectHighest(current + 1, batch_end);
-          PrefetchChild(board, current[1] & MOVE_BITS, table, worker);
-        }
+        PrepareNextMove(current + 1, batch_end, select, board, table, worker);
         if (SearchOne(*current & MOVE_BITS, result)) return result;
       }
       if (batch & LAST_BATCH) break;
@@ -168,10 +163,7 @@ Result QuiescenceSearch::Run() {
     QuiescenceMoveOrder(first, end, table_move, killer1, killer2, b, board, worker.see_cache);
     if (first != end) SelectHighest(first, end);
     for (Move* current = first; current != end; ++current) {
-      if (current + 1 != end) {
-        SelectHighest(current + 1, end);
-        PrefetchChild(board, current[1] & MOVE_BITS, table, worker);
-      }
+      PrepareNextMove(current + 1, end, true, board, table, worker);
       if (SearchOne(*current & MOVE_BITS, result)) return result;
     }
   }

@@ -22,6 +22,8 @@ using ZoraxEvaluation::PositionType;
 namespace {
 
 constexpr int MATE = 32767;
+// Depth (1/64 ply) up to which a node out of check may stand pat.
+constexpr int STAND_PAT_DEPTH = 32;
 
 bool InRange(int type, int low, int high) {
   return type >= low && type <= high;
@@ -169,7 +171,7 @@ template <bool Parallel>
 Result FullWidthNode<Parallel>::Run() {
   // 1. Shallow nodes may stand pat, which reads the pawn-cache slot too.
   table.Prefetch(board.Key());
-  if (s.depth <= 32)
+  if (s.depth <= STAND_PAT_DEPTH)
     worker.evaluator.PrefetchPawnEntry(board, static_cast<PositionType>(s.position_type));
   // 2.
   if (p >= LAST_NODE_PLY) return Result{INVALID, b - 1};
@@ -216,7 +218,7 @@ Result FullWidthNode<Parallel>::Run() {
     }
   }
   // 10. Stand pat.
-  if (!in_check && s.depth <= 32 && !InRange(type, 3, 16) &&
+  if (!in_check && s.depth <= STAND_PAT_DEPTH && !InRange(type, 3, 16) &&
       worker.evaluator.Evaluate(board, b, type) >= b)
     return Result{INVALID, b};
   // 11. Null move.
@@ -294,16 +296,11 @@ Result FullWidthNode<Parallel>::Run() {
         }
         return Split(current, end);
       }
-      // Stage 4: the moves of the batch. The next move is chosen before the
-      // current one is searched (the list does not change meanwhile), so its
-      // child's bucket loads during the current move's subtree.
+      // Stage 4: the moves of the batch.
       const bool select = !Parallel && !(batch & IN_ORDER);
       if (select && batch_start != batch_end) SelectHighest(batch_start, batch_end);
       for (Move* current = batch_start; current != batch_end; ++current) {
-        if (current + 1 != batch_end) {
-          if (select) SelectHighest(current + 1, batch_end);
-          PrefetchChild(board, current[1] & MOVE_BITS, table, worker);
-        }
+        PrepareNextMove(current + 1, batch_end, select, board, table, worker);
         if (SearchOne(*current & MOVE_BITS, result)) return result;
       }
       if (batch & LAST_BATCH) break;

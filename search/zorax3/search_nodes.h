@@ -9,6 +9,7 @@
 #pragma once
 
 #include "board/board.h"
+#include "search/zorax3/move_ordering.h"
 #include "search/zorax3/search_state.h"
 #include "search/zorax3/search_wide_state.h"
 #include "search/zorax3/worker_state.h"
@@ -34,6 +35,17 @@ inline void PrefetchChild(const BOARD& board, Move move, const TranspositionTabl
   const std::uint64_t key = board.KeyAfterMove(move);
   table.Prefetch(key);
   worker.evaluation_table->Prefetch(key);
+}
+
+// In a node's move loop, before the current move is searched: puts the next
+// move of [next, end) in place (the highest key first when the moves are
+// selected) and starts loading its child, so that the memory arrives while
+// the current move's subtree runs. The list does not change meanwhile.
+inline void PrepareNextMove(Move* next, Move* end, bool select, const BOARD& board,
+                            const TranspositionTable& table, const WorkerState& worker) {
+  if (next == end) return;
+  if (select) SelectHighest(next, end);
+  PrefetchChild(board, *next & MOVE_BITS, table, worker);
 }
 
 Result SerialNode(SearchState& node, BOARD& board, WorkerState& worker, SharedState& context);

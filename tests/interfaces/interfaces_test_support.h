@@ -94,6 +94,25 @@ inline bool IsInteger(const std::string& text, bool negative_allowed = false) {
   return true;
 }
 
+// A pseudo-terminal pair, both ends closed with the object; a descriptor is
+// negative when opening failed.
+struct PseudoTerminal {
+  PseudoTerminal() {
+    master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master >= 0 && grantpt(master) == 0 && unlockpt(master) == 0)
+      terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
+  }
+  ~PseudoTerminal() {
+    if (terminal >= 0) close(terminal);
+    if (master >= 0) close(master);
+  }
+  PseudoTerminal(const PseudoTerminal&) = delete;
+  PseudoTerminal& operator=(const PseudoTerminal&) = delete;
+
+  int master = -1;
+  int terminal = -1;
+};
+
 // Sends descriptor 1 to a temporary file while it lives.
 class StdoutCapture {
  public:

@@ -371,12 +371,9 @@ TEST(HelpCommand, PausesOutsideASearchButNeverDuringOne) {
 }
 
 TEST(HelpTerminal, TheProcessTerminalPausesOnlyWhenInputAndOutputAreTerminals) {
-  const int master = posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
-  ASSERT_EQ(grantpt(master), 0);
-  ASSERT_EQ(unlockpt(master), 0);
-  const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-  ASSERT_GE(terminal, 0);
+  const InterfacesTest::PseudoTerminal pty;
+  ASSERT_GE(pty.terminal, 0);
+  const int terminal = pty.terminal;
   winsize size{};
   size.ws_row = 30;
   size.ws_col = 100;
@@ -403,7 +400,7 @@ TEST(HelpTerminal, TheProcessTerminalPausesOnlyWhenInputAndOutputAreTerminals) {
   }
   dup2(saved_in, 0);
   dup2(saved_out, 1);
-  for (int fd : {saved_in, saved_out, fds[0], fds[1], terminal, master}) close(fd);
+  for (int fd : {saved_in, saved_out, fds[0], fds[1]}) close(fd);
   ASSERT_EQ(results.size(), 4u);
   EXPECT_TRUE(results[0].interactive);
   EXPECT_FALSE(results[1].interactive);

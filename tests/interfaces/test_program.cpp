@@ -194,12 +194,10 @@ TEST_P(ProgramTest, TerminalIsRestoredAfterRawMode) {
   // timer) reads as ended once canonical mode is off.
   for (const bool end_of_input : {false, true}) {
     SCOPED_TRACE(end_of_input ? "end of input" : "quit");
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY);
-    ASSERT_GE(terminal, 0);
+    const InterfacesTest::PseudoTerminal pty;
+    ASSERT_GE(pty.terminal, 0);
+    const int master = pty.master;
+    const int terminal = pty.terminal;
     termios before{};
     ASSERT_EQ(tcgetattr(terminal, &before), 0);
     ASSERT_NE(before.c_lflag & ICANON, 0u);
@@ -229,8 +227,6 @@ TEST_P(ProgramTest, TerminalIsRestoredAfterRawMode) {
     termios after{};
     ASSERT_EQ(tcgetattr(terminal, &after), 0);
     EXPECT_EQ(after.c_lflag, before.c_lflag);
-    close(terminal);
-    close(master);
   }
 }
 
