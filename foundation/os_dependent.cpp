@@ -2,7 +2,6 @@
 
 #include <limits.h>
 #include <sys/ioctl.h>
-#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -12,10 +11,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
-#include <iostream>
 #include <mutex>
 
 #include "foundation/basic.h"
+#include "foundation/input_line_reader.h"
 #include "foundation/logfile.h"
 #include "foundation/text_constants.h"
 
@@ -89,16 +88,6 @@ bool raw_mode = false;
 termios original_attributes{};
 bool attributes_changed = false;
 
-// Characters that the C standard input stream has read from descriptor 0 but
-// not yet handed out (std::cin reads through it while synchronised with stdio).
-bool StdioInputBuffered() {
-#if defined(__GLIBC__)
-  return stdin->_IO_read_ptr < stdin->_IO_read_end;
-#else
-  return false;
-#endif
-}
-
 }  // namespace
 
 int GetTerminalRows() {
@@ -125,10 +114,9 @@ void SetStdinRawMode() {
       std::atexit(RestoreStdinMode);
     }
   }
-  // Changing the buffering drops what the stream holds unread (a front end
-  // often sends "xboard" and "protover 2" in one write); while input waits
-  // there the stream keeps its buffer, which IsInputAvailable sees anyway.
-  if (!StdioInputBuffered()) std::setvbuf(stdin, nullptr, _IONBF, 0);
+  // Lines are read from the descriptor itself (input_line_reader.h), so the
+  // C stream holds nothing that changing its buffering could drop.
+  std::setvbuf(stdin, nullptr, _IONBF, 0);
   raw_mode = true;
   LogOnly("Stdin has been set to raw mode (OS: Unix compatible).");
 }
@@ -140,31 +128,25 @@ void RestoreStdinMode() {
 }
 
 bool IsInputAvailable() {
-  std::streambuf* buffer = std::cin.rdbuf();
-  // 1.-2. Characters held by the stream's own buffer, or a count that the
-  // buffer reports as readable without blocking.
-  if (buffer != nullptr && buffer->in_avail() != 0) return true;
-  // Characters held by the C stream under it.
-  if (StdioInputBuffered()) return true;
-  // 3. The descriptor is ready (or the test failed).
-  fd_set descriptors;
-  FD_ZERO(&descriptors);
-  FD_SET(0, &descriptors);
-  timeval no_wait{0, 0};
-  return select(1, &descriptors, nullptr, nullptr, &no_wait) != 0;
+  return StandardInput().Poll();
 }
 
-std::string ReadInputLine() {
-  std::string line;
-  if (!std::getline(std::cin, line)) return ZoraxTexts::CMD_QUIT;
-  PrintLogOnlyMessage(ZoraxTexts::LOG_RECEIVED_INPUT, ": ", line, "\n");
-  return line;
+std::string ReadInputLine(TimePoint* received) {
+  std::optional<InputLine> line = StandardInput().Take(true);
+  if (received != nullptr) *received = line ? line->received : TimePoint::Now();
+  if (!line) return ZoraxTexts::CMD_QUIT;
+  PrintLogOnlyMessage(ZoraxTexts::LOG_RECEIVED_INPUT, ": ", line->text, "\n");
+  return std::move(line->text);
 }
 
-bool TryReadInputLine(std::string& line) {
+bool TryReadInputLine(std::string& line, TimePoint* received) {
   if (!IsInputAvailable()) return false;
-  line = ReadInputLine();
+  line = ReadInputLine(received);
   return true;
+}
+
+void ResetInput() {
+  StandardInput().Reset();
 }
 
 bool FileExists(const std::string& path) {

@@ -50,14 +50,19 @@ void SetStdinRawMode();
 // nothing when raw mode changed none.
 void RestoreStdinMode();
 
-// Whether reading standard input would find characters waiting, counting
-// those that the input streams have already buffered.
+// Whether a complete line of standard input, or its end, waits; reads what
+// the descriptor holds without blocking.
 bool IsInputAvailable();
 // One line of standard input without its line feed, blocking, echoed to the
-// log; "quit" at end of input or on a read error.
-std::string ReadInputLine();
-// Reads a line only when input is waiting.
-bool TryReadInputLine(std::string& line);
+// log; "quit" at end of input or on a read error. `received` gets the moment
+// the line's end was read.
+std::string ReadInputLine(TimePoint* received = nullptr);
+// Reads a line only when a complete one (or the end of input) waits; never
+// blocks on a half-written line, whose bytes are kept for later.
+bool TryReadInputLine(std::string& line, TimePoint* received = nullptr);
+// Forgets what was read of standard input and its end, once descriptor 0
+// reads from somewhere else.
+void ResetInput();
 
 // Whether the file can be opened for reading.
 bool FileExists(const std::string& path);

@@ -159,8 +159,7 @@ void SetStandardInput(const std::string& text) {
   close(fds[1]);
   dup2(fds[0], STDIN_FILENO);
   close(fds[0]);
-  std::clearerr(stdin);
-  std::cin.clear();
+  ResetInput();
 }
 
 void CheckGame(const UserBoard& game) {

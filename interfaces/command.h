@@ -14,6 +14,8 @@
 
 #include <string>
 
+#include "foundation/os_dependent.h"
+
 namespace ZoraxInterfaces {
 
 class GameContext;
@@ -30,10 +32,16 @@ class Command {
 
   const std::string& Name() const { return name; }
   bool IsDone() const { return done; }
+  // When the command's line was read; a command that starts or switches the
+  // clock counts from then. Commands of the command line have no such
+  // moment and count from now.
+  void SetReceived(const TimePoint& moment) { received = moment; }
+  TimePoint Received() const { return received.set ? received : TimePoint::Now(); }
 
  protected:
   std::string name;
   bool done = false;
+  TimePoint received;
 };
 
 inline Command::~Command() = default;

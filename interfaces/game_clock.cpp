@@ -1,5 +1,6 @@
 #include "interfaces/game_clock.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -70,11 +71,18 @@ std::int64_t GameClock::Stop(const TimePoint& now) {
 void GameClock::SwitchSide(const TimePoint& now) {
   std::int64_t elapsed = 0;
   if (timer.set) {
-    elapsed = MillisecondsBetween(timer, now);
-    timer = now;
+    // A move read before the side's time began takes none of it.
+    if (now.nanoseconds > timer.nanoseconds) {
+      elapsed = MillisecondsBetween(timer, now);
+      timer = now;
+    }
   }
   clocks[side].ChargeMove(elapsed);
   side = 1 - side;
+}
+
+std::int64_t GameClock::Elapsed(const TimePoint& now) const {
+  return timer.set ? std::max<std::int64_t>(MillisecondsBetween(timer, now), 0) : 0;
 }
 
 std::int64_t GameClock::Lap(const TimePoint& now) {

@@ -75,12 +75,15 @@ class GameClock {
   std::int64_t Stop(const TimePoint& now);
   // The running side has moved: its time since the timer started (0 when
   // stopped) is charged as a move, the other side's time runs. A running
-  // timer restarts now.
+  // timer restarts now; a moment before its start charges nothing.
   void SwitchSide() { SwitchSide(TimePoint::Now()); }
   void SwitchSide(const TimePoint& now);
   // The time since the timer started, restarting it; nothing is charged.
   std::int64_t Lap() { return Lap(TimePoint::Now()); }
   std::int64_t Lap(const TimePoint& now);
+  // The running side's time since the timer started, charging nothing; 0
+  // when stopped.
+  std::int64_t Elapsed(const TimePoint& now) const;
   void SwapSides();
 
   bool IsRunning() const { return timer.set; }

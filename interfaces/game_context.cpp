@@ -37,18 +37,18 @@ GameContext::GameContext(std::unique_ptr<BasicProtocol> protocol,
 
 GameContext::~GameContext() = default;
 
-std::string GameContext::PlayMove(Move move) {
+std::string GameContext::PlayMove(Move move, const TimePoint& when) {
   // A move the record would refuse is refused before the clock changes.
   if (!board.IsLegal(move)) throw UserBoard::invalid_move();
   const std::string text = board.MoveToText(move, DefaultNotationStyle());
-  clock.SwitchSide();
+  clock.SwitchSide(when);
   board.MakeMove(move);
   predicted_move = NO_PREDICTED_MOVE;
   return text;
 }
 
-void GameContext::MakeUserMove(Move move) {
-  LogOnly(PlayMove(move));
+void GameContext::MakeUserMove(Move move, const TimePoint& when) {
+  LogOnly(PlayMove(move, when));
 }
 
 void GameContext::MakeEngineMove(Move move) {

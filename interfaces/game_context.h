@@ -90,9 +90,10 @@ class GameContext {
 
   // The opponent's move, legal in the current position: its text (computed
   // before the move), the clock switch, the move, the predicted move cleared,
-  // and the text written to the log only. Throws UserBoard::invalid_move,
+  // and the text written to the log only. The clock switches at `when` (the
+  // moment the move was read), or now. Throws UserBoard::invalid_move,
   // changing nothing, for a move that is not legal.
-  void MakeUserMove(Move move);
+  void MakeUserMove(Move move, const TimePoint& when = TimePoint::Now());
   // The engine's move: the same steps, the text through the protocol's
   // PrintEngineMove.
   void MakeEngineMove(Move move);
@@ -135,8 +136,8 @@ class GameContext {
   std::uint32_t predicted_move = NO_PREDICTED_MOVE;
 
  private:
-  // The text, the clock switch, the move, the predicted move cleared.
-  std::string PlayMove(Move move);
+  // The text, the clock switch at `when`, the move, the predicted move cleared.
+  std::string PlayMove(Move move, const TimePoint& when = TimePoint::Now());
 
   std::unique_ptr<EngineServices> services;
 };

@@ -64,8 +64,12 @@ TimeBudget ComputeTimeBudget(const SideClock& clock) {
 
 TimeBudget ComputeTimeBudget(const GameContext& context, SEARCH_KIND kind) {
   const int running = context.clock.Side();
-  const int side = kind == SEARCH_KIND::pondering ? 1 - running : running;
-  return ComputeTimeBudget(context.clock.Clock(side));
+  if (kind == SEARCH_KIND::pondering) return ComputeTimeBudget(context.clock.Clock(1 - running));
+  // The engine's time may have run for a while already (a ponder search that
+  // had to stop first): the budget is what is left now.
+  SideClock now = context.clock.Clock(running);
+  now.remaining_ms -= context.clock.Elapsed(TimePoint::Now());
+  return ComputeTimeBudget(now);
 }
 
 void request_search(GameContext& context, SEARCH_KIND kind, const UserBoard& game) {

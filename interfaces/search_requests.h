@@ -40,8 +40,9 @@ struct TimeBudget {
 // the increment, so the clock recovers, and never all that is left.
 // Computed in 64 bits, so that large clocks give the sound value.
 TimeBudget ComputeTimeBudget(const SideClock& clock);
-// The budget of a search of the kind: the running side's clock for a normal
-// search, the other one for pondering.
+// The budget of a search of the kind: the running side's clock, less the
+// time it has run since its last start, for a normal search; the other
+// (stopped) one for pondering.
 TimeBudget ComputeTimeBudget(const GameContext& context, ZoraxSearch::SEARCH_KIND kind);
 
 // The search state that a search of the kind runs as.

@@ -70,15 +70,18 @@ void UserInterface::Run() {
 void UserInterface::ReadInput() {
   if (!input_lines.empty() || !commands.empty()) return;
   context->GetProtocol().PrintPrompt(context->board);
-  input_lines.push_back(ReadInputLine());
+  InputLine line;
+  line.text = ReadInputLine(&line.received);
+  input_lines.push_back(std::move(line));
 }
 
 void UserInterface::ParseInput() {
   if (!commands.empty() || input_lines.empty()) return;
-  const std::string line = input_lines.front();
+  const InputLine line = input_lines.front();
   input_lines.pop_front();
   try {
-    commands.push_back(context->GetProtocol().ReadCommand(line));
+    commands.push_back(context->GetProtocol().ReadCommand(line.text));
+    commands.back()->SetReceived(line.received);
   } catch (const ErrorCommand& e) {
     Reply(e.message());
   }
@@ -104,7 +107,7 @@ void UserInterface::ExecuteCommand() {
 }
 
 void UserInterface::PollInput() {
-  std::string line;
+  InputLine line;
   for (;;) {
     // 1.
     while (!input_lines.empty() || !commands.empty()) {
@@ -112,9 +115,17 @@ void UserInterface::PollInput() {
       ExecuteCommand();
     }
     // 2.
-    if (!TryReadInputLine(line)) return;
+    if (!TryReadInputLine(line.text, &line.received)) return;
     input_lines.push_back(line);
   }
+}
+
+int UserInterface::InputDescriptor() {
+  return StandardInput().Open() ? 0 : -1;
+}
+
+void UserInterface::BufferInput() {
+  StandardInput().Poll();
 }
 
 void UserInterface::StartSearch(const SearchRequest& request, const UserBoard& game) {

@@ -3,8 +3,9 @@
 //
 // Threads: the main thread runs Run, and inside it the search driver's
 // iterative deepening; during a search the monitor thread calls PollInput
-// every 125 ms, which executes commands. Commands therefore run on one thread
-// at a time, and the queues and the context are not locked.
+// every 125 ms and when input arrives, which executes commands. Commands
+// therefore run on one thread at a time, and the queues and the context are
+// not locked.
 #pragma once
 
 #include <deque>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "board/user_board.h"
+#include "foundation/input_line_reader.h"
 #include "interfaces/command.h"
 #include "interfaces/game_context.h"
 #include "search/abstract_search_alg.h"
@@ -53,6 +55,10 @@ class UserInterface : public ZoraxSearch::SearchClient {
   // Executes queued and newly arrived input without blocking. Exceptions of
   // the commands pass out (search_aborted_exception ends the search).
   void PollInput() override;
+  // Standard input while more of it can come: the monitor wakes on it.
+  int InputDescriptor() override;
+  // Takes in what standard input holds without executing it.
+  void BufferInput() override;
   // The end of a search (search_completion.cpp): unless aborted, plays the
   // engine's move with its draw and resignation decisions, or takes the
   // predicted move from a puzzle search. May throw the request of the
@@ -77,7 +83,8 @@ class UserInterface : public ZoraxSearch::SearchClient {
   void Reply(const std::string& message);
 
   std::deque<std::unique_ptr<Command>> commands;
-  std::deque<std::string> input_lines;
+  // With the moment each line was read: a move is timed from then.
+  std::deque<InputLine> input_lines;
   std::unique_ptr<GameContext> context;
 };
 

@@ -35,6 +35,12 @@ class SearchClient {
   // Executes pending input without blocking; only the monitor thread calls
   // it during a search. May throw search_aborted_exception.
   virtual void PollInput() = 0;
+  // A descriptor whose readiness means input has arrived, to wake the
+  // monitor at once; negative for none. Asked by the monitor thread.
+  virtual int InputDescriptor() { return -1; }
+  // Reads input that has arrived without executing it (puzzle searches
+  // execute none); only the monitor thread calls it during a search.
+  virtual void BufferInput() {}
   // The output of the moment (the protocol may be replaced during a search).
   virtual SearchOutput& GetSearchOutput() = 0;
 };

@@ -1,7 +1,11 @@
 #include "search/shutdown_handler_thread.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 
 #include "foundation/os_dependent.h"
 #include "search/search.h"
@@ -9,15 +13,30 @@
 
 namespace ZoraxSearch {
 
-bool TimedWaitEvent::WaitFor(int milliseconds) {
-  std::unique_lock<std::mutex> lock(mutex);
-  return condition.wait_for(lock, std::chrono::milliseconds(milliseconds)) ==
-         std::cv_status::no_timeout;
+TimedWaitEvent::TimedWaitEvent() : wake_descriptor(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  CHECKED_ASSERT(wake_descriptor >= 0, "no event descriptor for the search monitor");
+}
+
+TimedWaitEvent::~TimedWaitEvent() {
+  close(wake_descriptor);
+}
+
+bool TimedWaitEvent::WaitFor(int milliseconds, int input_descriptor) {
+  pollfd events[2] = {{wake_descriptor, POLLIN, 0}, {input_descriptor, POLLIN, 0}};
+  const int ready = poll(events, input_descriptor >= 0 ? 2 : 1, std::max(milliseconds, 0));
+  if (ready <= 0) return false;
+  // Takes the pending wake-ups (the counter goes back to 0).
+  std::uint64_t wake_ups = 0;
+  if ((events[0].revents & POLLIN) != 0 && read(wake_descriptor, &wake_ups, sizeof wake_ups) < 0)
+    wake_ups = 0;
+  return true;
 }
 
 void TimedWaitEvent::WakeOne() {
-  std::lock_guard<std::mutex> lock(mutex);
-  condition.notify_one();
+  const std::uint64_t one = 1;
+  if (write(wake_descriptor, &one, sizeof one) < 0) {
+    // The counter is full of pending wake-ups already.
+  }
 }
 
 ShutdownHandlerThread::ShutdownHandlerThread(Search& driver, AbstractSearchAlg& algorithm)
@@ -41,7 +60,7 @@ void ShutdownHandlerThread::Shutdown() {
 
 void ShutdownHandlerThread::Loop() {
   while (!IsShutDown()) {
-    wake_up.WaitFor(NextWaitMilliseconds());
+    wake_up.WaitFor(NextWaitMilliseconds(), driver->GetClient()->InputDescriptor());
     Check();
   }
 }
@@ -72,7 +91,9 @@ void ShutdownHandlerThread::Check() {
   try {
     const SEARCH_KIND kind = info->GetRequest().type;
     if (kind == SEARCH_KIND::puzzle) {
-      // Puzzle searches read no input.
+      // Puzzle searches execute no input; what arrives is only taken in,
+      // so that each line keeps the moment it came.
+      driver->GetClient()->BufferInput();
       if (elapsed > PUZZLE_TIME_CAP_MS) throw search_aborted_exception{false};
     } else {
       driver->GetClient()->PollInput();

@@ -1,14 +1,13 @@
-// The monitor of a running search: every 125 ms it lets the user interface
-// execute pending input, asks the time manager whether to stop, and caps
-// puzzle searches at 3000 ms. A wait never runs past the hard limit of a
-// normal or puzzle search, so the check that stops it comes on time. A stop is recorded in the
-// driver's interrupt kind and then raised in the abort flag that the search nodes poll.
+// The monitor of a running search: every 125 ms, and at once when input
+// arrives, it lets the user interface execute pending input, asks the time
+// manager whether to stop, and caps puzzle searches at 3000 ms. A wait never
+// runs past the hard limit of a normal or puzzle search, so the check that
+// stops it comes on time. A stop is recorded in the driver's interrupt kind
+// and then raised in the abort flag that the search nodes poll.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 #include "search/abstract_search_alg.h"
@@ -17,17 +16,24 @@ namespace ZoraxSearch {
 
 class Search;
 
-// A wait of at most a given time that a wake-up ends early; it keeps no
-// state, so a wake-up while nobody waits is lost.
+// A wait of at most a given time that a wake-up ends early, and also input
+// arriving on a descriptor when one is given. A wake-up while nobody waits
+// ends the next wait at once; the monitor tests its flag after every wait.
 class TimedWaitEvent {
  public:
-  // Returns whether the wait ended before the deadline.
-  bool WaitFor(int milliseconds);
+  TimedWaitEvent();
+  ~TimedWaitEvent();
+  TimedWaitEvent(const TimedWaitEvent&) = delete;
+  TimedWaitEvent& operator=(const TimedWaitEvent&) = delete;
+
+  // Returns whether the wait ended before the deadline. Input on
+  // `input_descriptor` (none when negative) ends it too; it is not read.
+  bool WaitFor(int milliseconds, int input_descriptor = -1);
   void WakeOne();
 
  private:
-  std::mutex mutex;
-  std::condition_variable condition;
+  // An eventfd: readable while a wake-up is pending.
+  int wake_descriptor;
 };
 
 class ShutdownHandlerThread {

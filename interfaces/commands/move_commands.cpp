@@ -26,10 +26,11 @@ void Command_Move::ParseAndMake(GameContext& context) {
   move = parsed_move;
   parsed = true;
   predicted_before = context.predicted_move;
-  // 1.4-1.6
-  context.MakeUserMove(move);
+  // 1.4-1.6 The opponent's time ends, and the engine's begins, when the
+  // move was read, however long a running search then takes to stop.
+  context.MakeUserMove(move, Received());
   context.GetProtocol().DisplayBoard(context.board);
-  if (context.mode == PLAY) context.clock.Start();
+  if (context.mode == PLAY) context.clock.Start(Received());
 }
 
 void Command_Move::FinishGame(GameContext& context) {

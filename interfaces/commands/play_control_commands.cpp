@@ -85,7 +85,7 @@ void Command_Go::Execute(GameContext& context) {
   abort_if_searching(context, true);
   // 3.-5.
   context.SetPlayers(MakeEnginePlayer(true), MakeOpponentPlayer(), false);
-  context.clock.Start();
+  context.clock.Start(Received());
   context.GetDrawResignAdvisor().Reset();
   // 6.
   done = true;
@@ -102,7 +102,7 @@ void Command_Playother::Execute(GameContext& context) {
   abort_if_searching(context, true);
   // 3.-4.
   EnginePlaysTheOtherSide(context);
-  context.clock.Start();
+  context.clock.Start(Received());
   context.GetDrawResignAdvisor().Reset();
   done = true;
   // 5. The opponent is to move: the engine may ponder.

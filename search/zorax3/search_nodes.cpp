@@ -183,8 +183,11 @@ Result FullWidthNode<Parallel>::Run() {
   if (MATE - p <= b) return Result{INVALID, b - 1};
   // 5.
   if (board.IsDrawByRule()) return Result{INVALID, DrawResult()};
-  // 6.
-  if (worker.Poll(context) && root.IsAborted()) throw Zorax3SearchAlg::SearchInterrupted();
+  // 6. The node count goes out about every 125 ms; the abort flag (one byte
+  // that the monitor writes once) is read at every node, so that a search
+  // that must give way stops at once.
+  worker.Poll(context);
+  if (root.IsAborted()) throw Zorax3SearchAlg::SearchInterrupted();
   // 7.
   if (s.excluded_move == INVALID) {
     Move m = INVALID;

@@ -50,7 +50,7 @@ class WorkerState {
   void CountNode() { ++statistics.nodes_counter; }
   // The node-count poll. When the countdown runs out: a new countdown (about
   // 125 ms of this worker's nodes) and the node count reported; returns true
-  // then, and the caller tests the abort flag.
+  // then.
   bool Poll(const SharedState& context) {
     if (poll_countdown != 0) {
       --poll_countdown;

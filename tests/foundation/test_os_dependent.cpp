@@ -58,8 +58,7 @@ void StdinFromPipe(const std::string& text, bool close_input) {
     CHILD_CHECK(dup2(fds[0], 0) == 0);
     close(fds[0]);
   }
-  std::clearerr(stdin);
-  std::cin.clear();
+  ResetInput();
 }
 
 std::string GlobalLogText(const std::string& path) {
@@ -193,7 +192,7 @@ TEST(InputLines, TwoCommandsInOneWriteAreBothSeenWithoutBlocking) {
                 std::string line = "unchanged";
                 CHILD_CHECK(IsInputAvailable());
                 CHILD_CHECK(TryReadInputLine(line) && line == "force");
-                // The second line now waits in the stream's buffer, not in the pipe.
+                // The second line now waits in the reader's buffer, not in the pipe.
                 CHILD_CHECK(IsInputAvailable());
                 CHILD_CHECK(TryReadInputLine(line) && line == "go");
                 CHILD_CHECK(!IsInputAvailable());

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -131,6 +132,19 @@ class EngineProcess {
   }
   pid_t Pid() const { return pid; }
 
+  // When standard output first held the text at or after `from`: the moment
+  // the chunk that completed it was read; nullopt while it has not come.
+  std::optional<std::chrono::steady_clock::time_point> TimeOfOutput(const std::string& text,
+                                                                    std::size_t from = 0) {
+    std::lock_guard<std::mutex> lock(mutex);
+    const std::size_t at = output.find(text, from);
+    if (at == std::string::npos) return std::nullopt;
+    const std::size_t end = at + text.size();
+    for (const auto& [size, when] : output_chunks)
+      if (size >= end) return when;
+    return std::nullopt;
+  }
+
  private:
   bool HasExited() {
     if (exited) return true;
@@ -146,8 +160,10 @@ class EngineProcess {
     for (;;) {
       const ssize_t n = read(fd, chunk, sizeof chunk);
       if (n <= 0) break;
+      const auto now = std::chrono::steady_clock::now();
       std::lock_guard<std::mutex> lock(mutex);
       into.append(chunk, static_cast<std::size_t>(n));
+      if (&into == &output) output_chunks.emplace_back(output.size(), now);
     }
     close(fd);
   }
@@ -156,9 +172,11 @@ class EngineProcess {
   int input = -1;
   bool exited = false;
   int status = -1;
-  // Guards output and errors.
+  // Guards output, output_chunks and errors.
   std::mutex mutex;
   std::string output;
+  // The size of the output after each chunk read, and when it was read.
+  std::vector<std::pair<std::size_t, std::chrono::steady_clock::time_point>> output_chunks;
   std::string errors;
   std::vector<std::thread> readers;
 };

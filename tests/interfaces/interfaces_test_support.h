@@ -189,13 +189,13 @@ class StdinPipe {
     dup2(fds[0], 0);
     close(fds[0]);
     write_end = fds[1];
+    ResetInput();
   }
   ~StdinPipe() {
     Close();
     dup2(saved, 0);
     close(saved);
-    std::clearerr(stdin);
-    std::cin.clear();
+    ResetInput();
   }
   StdinPipe(const StdinPipe&) = delete;
   StdinPipe& operator=(const StdinPipe&) = delete;

@@ -126,6 +126,42 @@ TEST(MoveCommand, AnotherMoveStopsPonderingAndTheEngineSearchesAfterwards) {
   EXPECT_EQ(again.game.GetFEN(), context->board.GetFEN());
 }
 
+TEST(MoveCommand, TheClocksSwitchWhenTheMoveWasReadNotWhenItRuns) {
+  // The engine ponders; the opponent's time runs from a known moment. The
+  // move was read 700 ms into it and runs later (after the search that had
+  // to stop, or behind other commands).
+  for (const bool predicted : {true, false}) {
+    SCOPED_TRACE(predicted ? "predicted" : "not predicted");
+    auto context = XBoardContext();
+    context->active_search = PONDER_SEARCH;
+    context->predicted_move = ParseMove(context->board, predicted ? "e4" : "d4");
+    const TimePoint started = TimePoint::Now();
+    context->clock.Start(started);
+    TimePoint read = started;
+    read.nanoseconds += 700 * 1000000LL;
+    Command_UsermoveNewStyle command("usermove e4", "e4");
+    command.SetReceived(read);
+    RunCommand(command, *context);
+    // White was charged up to the reading; Black's time runs from then.
+    EXPECT_EQ(context->clock.Clock(0).remaining_ms, 300000 - 700);
+    TimePoint later = read;
+    later.nanoseconds += 250 * 1000000LL;
+    EXPECT_EQ(context->clock.Elapsed(later), 250);
+  }
+  // Unstamped (a command of the command line) counts from now; a stamp from
+  // before the running side's time began charges it nothing.
+  auto context = XBoardContext();
+  context->clock.Start();
+  Command_UsermoveNewStyle unstamped("usermove e4", "e4");
+  RunCommand(unstamped, *context);
+  EXPECT_GT(context->clock.Clock(0).remaining_ms, 300000 - 1000);
+  Command_UsermoveNewStyle early("usermove e5", "e5");
+  early.SetReceived(TimePoint{1, true});
+  RunCommand(early, *context);
+  EXPECT_EQ(context->clock.Clock(1).remaining_ms, 300000);
+  EXPECT_EQ(context->board.PlayedMoves().size(), 2u);
+}
+
 TEST(MoveCommand, DuringAnalysisTheMoveStopsItAndANewAnalysisStarts) {
   for (ActiveSearch running : {ANALYZE_SEARCH, PUZZLE_SEARCH}) {
     auto context = XBoardContext();

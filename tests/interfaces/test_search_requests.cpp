@@ -174,6 +174,25 @@ TEST(SearchRequests, EachKindGetsItsLimits) {
   EXPECT_EQ(Requested(*context, SEARCH_KIND::normal, context->board).request.max_depth, 32767);
 }
 
+TEST(SearchRequests, TheEnginesBudgetIsWhatIsLeftNow) {
+  // The engine's clock has run for two seconds (a ponder search that had to
+  // stop first): its last move of the period gets what is left less the
+  // reserve, counted from now. Pondering uses the clock that stands still.
+  auto context = InterfacesTest::MakeContext();
+  context->clock.Clock(0).remaining_ms = 5000;
+  context->clock.Clock(0).moves_to_go = 1;
+  context->clock.Clock(1).remaining_ms = 5000;
+  context->clock.Clock(1).moves_to_go = 1;
+  TimePoint started = TimePoint::Now();
+  started.nanoseconds -= 2000 * 1000000LL;
+  context->clock.Start(started);
+  const auto normal = Requested(*context, SEARCH_KIND::normal, context->board);
+  EXPECT_LE(normal.request.max_time_limit, 5000 - 2000 - 1000);
+  EXPECT_GT(normal.request.max_time_limit, 5000 - 2000 - 1000 - 500);
+  const auto ponder = Requested(*context, SEARCH_KIND::pondering, context->board);
+  EXPECT_EQ(ponder.request.max_time_limit, 4000);
+}
+
 TEST(SearchRequests, TheRequestCarriesACopyOfTheGivenGame) {
   auto context = InterfacesTest::MakeContext();
   UserBoard other("8/8/8/8/8/2k5/8/K7 w - - 0 1");

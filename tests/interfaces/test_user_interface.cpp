@@ -200,9 +200,7 @@ TEST_F(MainLoopTest, QuitDuringASearchEndsTheSearchAndTheLoop) {
   EXPECT_EQ(ui->Context().board.GetFEN(), UserBoard().GetFEN());
   // The unread lines must not reach the next test's loop.
   input.Close();
-  std::string unread;
-  while (std::getline(std::cin, unread)) {
-  }
+  ResetInput();
 }
 
 TEST_F(MainLoopTest, EndOfInputDuringASearchReadsAsQuit) {

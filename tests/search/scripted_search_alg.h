@@ -190,6 +190,7 @@ class RecordingClient : public SearchClient, public SearchOutput {
     ++polls;
     on_poll();
   }
+  void BufferInput() override { ++buffered; }
   SearchOutput& GetSearchOutput() override { return *this; }
 
   void OnNewDepth(int depth) override { Record("depth " + std::to_string(depth)); }
@@ -209,6 +210,7 @@ class RecordingClient : public SearchClient, public SearchOutput {
   }
   std::atomic<int> finished_calls{0};
   std::atomic<int> polls{0};
+  std::atomic<int> buffered{0};
   std::atomic<bool> last_aborted{false};
 
  private:

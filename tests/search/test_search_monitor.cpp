@@ -36,6 +36,8 @@ TEST(SearchMonitor, PuzzleSearchIsCappedAndReadsNoInput) {
   driver.StartSearch(Request(SEARCH_KIND::puzzle), game, &client);
   EXPECT_FALSE(client.last_aborted);  // stopped, result kept
   EXPECT_EQ(client.polls, 0);
+  // What arrives is taken in without being executed.
+  EXPECT_GT(client.buffered, 0);
   EXPECT_GT(driver.GetSearchInfo()->GetElapsedMilliseconds(), 3000);
   EXPECT_NE(driver.GetSearchInfo()->GetBestMove(), nullptr);
 }
@@ -87,6 +89,28 @@ TEST(SearchMonitor, CommandsRunDuringTheSearchAndTheShutdownWakesTheMonitor) {
   driver.StartSearch(Request(SEARCH_KIND::normal, 1), game, &quick);
   EXPECT_EQ(quick.finished_calls, 1);
   EXPECT_LE(quick.polls, 1);
+}
+
+TEST(SearchMonitor, TheWaitEndsAtAWakeUpOrWhenInputArrives) {
+  TimedWaitEvent event;
+  // Nothing happens: the wait runs to its deadline.
+  EXPECT_FALSE(event.WaitFor(1));
+  // A wake-up given before the wait is kept, and taken by it.
+  event.WakeOne();
+  EXPECT_TRUE(event.WaitFor(60000));
+  EXPECT_FALSE(event.WaitFor(1));
+  // Input waiting on the descriptor ends the wait; it is left unread.
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  EXPECT_FALSE(event.WaitFor(1, fds[0]));
+  ASSERT_EQ(write(fds[1], "p", 1), 1);
+  EXPECT_TRUE(event.WaitFor(60000, fds[0]));
+  EXPECT_TRUE(event.WaitFor(60000, fds[0]));
+  char byte = 0;
+  EXPECT_EQ(read(fds[0], &byte, 1), 1);
+  EXPECT_FALSE(event.WaitFor(1, fds[0]));
+  close(fds[0]);
+  close(fds[1]);
 }
 
 TEST(SearchMonitorDeathTest, DestroyedWithoutShutdownIsABrokenInvariant) {

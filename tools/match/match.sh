@@ -3,16 +3,20 @@
 # end, headless (a private Xvfb display, -noGUI), colours alternating, and
 # prints zorax's wins, draws and losses and every protocol error, illegal
 # move and time loss that the front end logged. Zorax searches with one core
-# ("cores 1") and nobody ponders, so a match takes two cores.
+# ("cores 1"); a match takes two cores.
 #
-# Usage: match.sh [-g games] [-t base] [-i increment] [-z zorax] [-o dir] OPPONENT
+# Usage: match.sh [-g games] [-t base] [-i increment] [-m moves] [-p] [-z zorax]
+#                 [-o dir] OPPONENT
 #   OPPONENT: an XBoard engine command (e.g. "/usr/games/fairymax") or
 #             "uci:<command>" for a UCI engine run through polyglot
 #             (e.g. "uci:/usr/games/stockfish").
 #   -g games (default 20), -t base time as xboard's -tc (default 0:10),
-#   -i increment in seconds (default 0.1), -z zorax binary (default
-#   build/release/programs/zorax), -o a directory that keeps the PGN and the
-#   debug log (default: a temporary one, kept when something went wrong).
+#   -i increment in seconds (default 0.1), -m moves per period (xboard's
+#   -mps: "-m 40 -t 1" is 40 moves in one minute, then again; no increment),
+#   -p both engines ponder (xboard's -ponder; default: nobody ponders),
+#   -z zorax binary (default build/release/programs/zorax), -o a directory
+#   that keeps the PGN and the debug log (default: a temporary one, kept when
+#   something went wrong).
 # match.sh -a DIR: only reports on the files a finished match left in DIR.
 # Installs xboard, xvfb and polyglot from Debian when they are missing. Runs on
 # demand, never in the tests. Exit status 0 when zorax made no protocol error,
@@ -26,18 +30,33 @@ increment=0.1
 engine="$root/build/release/programs/zorax"
 keep=""
 analyse=""
-while getopts "g:t:i:z:o:a:" option; do
+moves=""
+ponder=-xponder
+while getopts "g:t:i:m:pz:o:a:" option; do
   case $option in
     g) games=$OPTARG ;;
     t) base=$OPTARG ;;
     i) increment=$OPTARG ;;
+    m) moves=$OPTARG ;;
+    p) ponder=-ponder ;;
     z) engine=$OPTARG ;;
     o) keep=$OPTARG ;;
     a) analyse=$OPTARG ;;
-    *) sed -n '2,19p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,24p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
+# The time control as xboard takes it and as the report names it.
+if [ -n "$moves" ]; then
+  clock=(-mps "$moves")
+  control="$moves moves in $base"
+else
+  clock=(-inc "$increment")
+  control="$base + $increment s"
+fi
+pondering=""
+[ "$ponder" = -ponder ] && pondering=", pondering"
+
 # The score and the faults in the files of a match.
 report_match() {
   # The final score is given for the first engine, zorax: wins-losses-draws.
@@ -48,7 +67,7 @@ report_match() {
     return
   fi
   IFS=- read -r wins losses draws <<<"$score"
-  echo "zorax vs $1, $games games at $base + $increment s: wins $wins, draws $draws, losses $losses"
+  echo "zorax vs $1, $games games at $control$pondering: wins $wins, draws $draws, losses $losses"
 
   # What went wrong, by the front end's own words in its PGN comments and log.
   faults=0
@@ -102,7 +121,7 @@ if [ -n "$analyse" ]; then
   report_match "${1:-the opponent}"
   exit $status
 fi
-[ $# -eq 1 ] || { sed -n '2,19p' "$0" >&2; exit 2; }
+[ $# -eq 1 ] || { sed -n '2,24p' "$0" >&2; exit 2; }
 opponent=$1
 engine=$(realpath "$engine")
 [ -x "$engine" ] || { echo "no engine at $engine (build it first)" >&2; exit 2; }
@@ -141,10 +160,10 @@ start_xvfb "$work/xvfb.log"
 mkdir -p "$work/zorax" "$work/opponent"
 cp "$engine" "$work/zorax/zorax"
 debug="$work/xboard.debug"
-(cd "$work" && DISPLAY=$display /usr/games/xboard -noGUI -xexit -xponder -autoCallFlag true \
+(cd "$work" && DISPLAY=$display /usr/games/xboard -noGUI -xexit "$ponder" -autoCallFlag true \
   -saveSettingsOnExit false -soundProgram "" -egtFormats "" \
   -fcp "$work/zorax/zorax" -fd "$work/zorax" -scp "$opponent_command" -sd "$work/opponent" \
-  -mg "$games" -tc "$base" -inc "$increment" -matchPause 500 -smpCores 1 \
+  -mg "$games" -tc "$base" "${clock[@]}" -matchPause 500 -smpCores 1 \
   -sgf "$work/games.pgn" -pgnExtendedInfo true -debug -nameOfDebugFile "$debug" \
   >"$work/xboard.out" 2>&1) || true
 
