@@ -16,7 +16,7 @@
 //    the working directory (a write could touch any file, a read of a device
 //    such as /dev/zero never ends);
 //  - "hash" and "tb" with a size above MAX_TABLE_BYTES;
-//  - "cores" above MAX_CORES, unless above what the engine accepts;
+//  - "cores" above MAX_CORES (a larger count is taken as the engine's bound);
 //  - "generate" with a job it would run (two_pawns, rammed_pawn, all): it
 //    writes bitbase files beside the program and computes for minutes;
 //  - "verify" with jobs while bitbase files lie beside the program (without
@@ -34,7 +34,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "bitbases/pawn_bitbases.h"
@@ -43,7 +42,6 @@
 #include "foundation/string_conversions.h"
 #include "foundation/text_constants.h"
 #include "fuzz/support/fuzz_support.h"
-#include "interfaces/commands/resource_commands.h"
 #include "interfaces/protocols/console_protocol.h"
 #include "interfaces/tokenized_line.h"
 #include "interfaces/user_interface.h"
@@ -124,9 +122,7 @@ bool IsSafe(const std::string& line) {
   if (word == T::CMD_CORES) {
     if (tokens.size() != 2) return true;
     try {
-      const int cores = StringToInt(tokens[1]);
-      return cores <= MAX_CORES ||
-             cores > ZoraxInterfaces::MaximumCores(std::thread::hardware_concurrency());
+      return StringToInt(tokens[1]) <= MAX_CORES;
     } catch (const string_conversion_error&) {
       return true;
     }

@@ -1,6 +1,8 @@
 #include "interfaces/command_factory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "evaluation/personality.h"
 #include "foundation/exceptions.h"
@@ -127,9 +129,13 @@ void Convert(ArgumentKind kind, const std::string& text, int& value, const std::
       value = StringToInt(text);
       if (value < 0) throw ErrorCommand(true, T::ERR_ARGUMENT_OUT_OF_BOUNDS, line);
       return;
-    case K::BASE_TIME:
-      value = ParseTimeControlBase(text);
+    case K::BASE_TIME: {
+      const std::int64_t seconds = ParseTimeControlBase(text);
+      if (seconds < std::numeric_limits<int>::min() || seconds > std::numeric_limits<int>::max())
+        throw ErrorCommand(true, T::ERR_ARGUMENT_OUT_OF_BOUNDS, line);
+      value = static_cast<int>(seconds);
       return;
+    }
     case K::INT_OR_ALL:
       value = text == T::CMD_ALL ? ALL_MOVES : StringToInt(text);
       return;

@@ -59,7 +59,8 @@ enum class ArgumentKind {
   TEXT,              // kept as it is
   INT,               // a decimal integer: "integer argument expected"
   NON_NEGATIVE_INT,  // the same, below 0: "argument out of bounds"
-  BASE_TIME,         // minutes or "m:s" (ParseTimeControlBase), seconds
+  BASE_TIME,         // minutes or "m:s" (ParseTimeControlBase), seconds;
+                     // beyond the int range: "argument out of bounds"
   INT_OR_ALL,        // "all" is 1000000, else an integer
   PERSONALITY        // a preset name or integer: "could not parse personality"
 };

@@ -1,7 +1,6 @@
 #include "interfaces/game_clock.h"
 
 #include <algorithm>
-#include <limits>
 #include <utility>
 
 #include "foundation/string_conversions.h"
@@ -96,19 +95,12 @@ void GameClock::SwapSides() {
   std::swap(clocks[0], clocks[1]);
 }
 
-int ParseTimeControlBase(const std::string& text) {
+std::int64_t ParseTimeControlBase(const std::string& text) {
   if (text == "0") return 10;
-  std::int64_t seconds = 0;
   const std::size_t colon = text.find(':');
-  if (colon == std::string::npos) {
-    seconds = std::int64_t{StringToInt(text)} * 60;
-  } else {
-    seconds =
-        std::int64_t{StringToInt(text.substr(0, colon))} * 60 + StringToInt(text.substr(colon + 1));
-  }
-  if (seconds < std::numeric_limits<int>::min() || seconds > std::numeric_limits<int>::max())
-    throw string_conversion_error();
-  return static_cast<int>(seconds);
+  if (colon == std::string::npos) return std::int64_t{StringToInt(text)} * 60;
+  return std::int64_t{StringToInt(text.substr(0, colon))} * 60 +
+         StringToInt(text.substr(colon + 1));
 }
 
 }  // namespace ZoraxInterfaces

@@ -100,7 +100,8 @@ class GameClock {
 
 // The base-time argument of the time controls, in seconds: "0" is 10;
 // "m" is m minutes; "m:s" is m minutes and s seconds. A part that is no
-// integer, or a total beyond the int range, throws string_conversion_error.
-int ParseTimeControlBase(const std::string& text);
+// integer throws string_conversion_error; the total is exact, and the
+// callers refuse one beyond what they hold as out of bounds.
+std::int64_t ParseTimeControlBase(const std::string& text);
 
 }  // namespace ZoraxInterfaces

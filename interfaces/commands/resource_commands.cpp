@@ -53,17 +53,17 @@ void Command_Contempt::Execute(GameContext& context) {
 }
 
 void Command_SetCores::Execute(GameContext& context) {
-  // 1. Tens of thousands of threads would bring the machine down, not
-  //    speed up the search.
+  // 1.
   if (!checked) {
     if (value < 0) throw ErrorCommand(true, T::ERR_NON_NEGATIVE_EXPECTED, name);
-    if (value > MaximumCores(std::thread::hardware_concurrency()))
-      throw ErrorCommand(true, T::ERR_ARGUMENT_OUT_OF_BOUNDS, name);
     checked = true;
   }
-  // 2.-3.
-  context.GetSearch().SetNumberOfCores(static_cast<std::int16_t>(value));
-  context.GetProtocol().PrintCores(value);
+  // 2. Tens of thousands of threads would bring the machine down, not speed
+  //    up the search: a larger count is taken as the bound.
+  const int cores = std::min(value, MaximumCores(std::thread::hardware_concurrency()));
+  // 3.
+  context.GetSearch().SetNumberOfCores(static_cast<std::int16_t>(cores));
+  context.GetProtocol().PrintCores(cores);
   done = true;
 }
 

@@ -17,7 +17,7 @@
 
 namespace ZoraxInterfaces {
 
-// The most search threads "cores" accepts on a machine with the given number
+// The most search threads "cores" uses on a machine with the given number
 // of hardware threads (0: unknown): four per hardware thread, never more
 // than 1024.
 int MaximumCores(unsigned hardware_threads);
@@ -35,7 +35,7 @@ class Command_Contempt : public Command {
   bool checked = false;
 };
 
-// "cores" n: 0 = all available cores.
+// "cores" n: 0 = all available cores; above MaximumCores the bound is used.
 class Command_SetCores : public Command {
  public:
   Command_SetCores(std::string name, int value) : Command(std::move(name)), value(value) {}

@@ -36,6 +36,12 @@ void Command_SetupBoardCommands::Execute(GameContext& context) {
         protocol.TellUser(T::ILLEGAL_POSITION_HEAD);
         context.board.ClearBoard();
         context.predicted_move = NO_PREDICTED_MOVE;
+        // The analysis goes on in the cleared game, as after any other
+        // change of the position.
+        if (context.mode == ANALYZE) {
+          done = true;
+          request_search(context, SEARCH_KIND::analyze, context.board);
+        }
       }
       done = true;
       return;

@@ -138,7 +138,9 @@ void Command_Tc::Execute(GameContext& context) {
     std::string second;
     bool separated = false;
     for (const std::string& word : words) {
-      if (word == "/" && !separated) {
+      if (word == "/") {
+        // Two sides at most.
+        if (separated) throw ErrorCommand(true, T::ERR_TOO_MANY_PARAMETERS, name);
         separated = true;
         continue;
       }

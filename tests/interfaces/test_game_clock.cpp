@@ -115,9 +115,17 @@ TEST(GameClock, LapRestartsWithoutChargingAndSwapExchangesTheSides) {
 TEST(TimeControlBase, ReadsMinutesOrMinutesAndSeconds) {
   const struct {
     const char* text;
-    int seconds;
-  } cases[] = {{"5", 300}, {"1:30", 90}, {"0", 10}, {"0:00", 0}, {"-2", -120}, {"0:05", 5}};
+    std::int64_t seconds;
+  } cases[] = {{"5", 300},
+               {"1:30", 90},
+               {"0", 10},
+               {"0:00", 0},
+               {"-2", -120},
+               {"0:05", 5},
+               // Beyond the int range: the callers bound it.
+               {"99999999", 5999999940},
+               {"1:2147483647", 2147483707}};
   for (const auto& c : cases) EXPECT_EQ(ParseTimeControlBase(c.text), c.seconds) << c.text;
-  for (const char* bad : {"x", "5m", "1:3:0", ":", "", "1:", "99999999"})
+  for (const char* bad : {"x", "5m", "1:3:0", ":", "", "1:", "99999999999"})
     EXPECT_THROW(ParseTimeControlBase(bad), string_conversion_error) << bad;
 }

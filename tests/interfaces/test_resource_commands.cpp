@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <functional>
+#include <limits>
 #include <new>
 #include <string>
 #include <thread>
@@ -84,34 +85,34 @@ TEST(MaximumCores, FourPerHardwareThreadAndNeverAbove1024) {
   for (const auto& c : cases) EXPECT_EQ(MaximumCores(c.first), c.second) << c.first;
 }
 
-TEST_F(ResourceCommandsTest, CoresStoresSensibleCountsInAnyModeAndRefusesTheOthers) {
+TEST_F(ResourceCommandsTest, CoresStoresCountsUpToTheBoundInAnyModeAndRefusesNegativeOnes) {
   auto context = InterfacesTest::MakeContext();
   const int most = MaximumCores(std::thread::hardware_concurrency());
   struct Case {
     int value;
-    const char* reason;  // "" = accepted
+    int stored;          // the count used; -1 = refused
+    const char* reason;  // of a refusal
   };
-  const Case cases[] = {{3, ""},
-                        {0, ""},
-                        {most, ""},
-                        {-1, "non-negative integer expected"},
-                        {most + 1, "argument out of bounds"},
-                        {65535, "argument out of bounds"},
-                        {100000, "argument out of bounds"}};
+  // Counts above the bound are taken as the bound.
+  const Case cases[] = {{3, 3, ""},           {0, 0, ""},
+                        {most, most, ""},     {-1, -1, "non-negative integer expected"},
+                        {most + 1, most, ""}, {65535, most, ""},
+                        {100000, most, ""},   {std::numeric_limits<int>::max(), most, ""}};
   for (const Case& c : cases) {
-    const int before = context->GetSearch().GetNumberOfCores();
+    context->GetSearch().SetNumberOfCores(5);
     const std::string line = "cores " + std::to_string(c.value);
     StdoutCapture out;
     const std::string reply = Reply(Command_SetCores(line, c.value), *context);
-    if (*c.reason == '\0') {
+    if (c.stored >= 0) {
       EXPECT_EQ(reply, "");
-      EXPECT_EQ(context->GetSearch().GetNumberOfCores(), c.value);
-      EXPECT_EQ(out.Text(), c.value == 0
+      EXPECT_EQ(context->GetSearch().GetNumberOfCores(), c.stored) << line;
+      EXPECT_EQ(out.Text(), c.stored == 0
                                 ? "Search will use all available cores\n"
-                                : "Search will use up to " + std::to_string(c.value) + " cores\n");
+                                : "Search will use up to " + std::to_string(c.stored) + " cores\n")
+          << line;
     } else {
       EXPECT_EQ(reply, std::string("Error (") + c.reason + "): " + line);
-      EXPECT_EQ(context->GetSearch().GetNumberOfCores(), before) << line;
+      EXPECT_EQ(context->GetSearch().GetNumberOfCores(), 5) << line;
       EXPECT_EQ(out.Text(), "") << line;
     }
   }

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine_process.h"
+#include "interfaces/commands/resource_commands.h"
 #include "interfaces_test_support.h"
 #include "optimize/settings.h"
 
@@ -63,6 +64,8 @@ TEST_F(ResourceSessionTest, CoresContemptAndPersonality) {
   const unsigned hardware = std::thread::hardware_concurrency();
   const std::string head =
       hardware > 0 ? "The hardware supports " + std::to_string(hardware) + " threads. " : "";
+  // Above the bound the bound is used.
+  const int most = ZoraxInterfaces::MaximumCores(hardware);
   const std::string out = Session(
       "cores\ncores 2\ncores\ncores -1\ncores 100000\ncores x\ncores 0\ncores\n"
       "contempt 20\npersonality Zib\npersonality\npersonality Nobody\n");
@@ -70,7 +73,7 @@ TEST_F(ResourceSessionTest, CoresContemptAndPersonality) {
                      "Search will use up to 2 cores\n" + PROMPT + head +
                      "The search will use 2 cores.\n" + PROMPT +
                      "Error (non-negative integer expected): cores -1\n" + PROMPT +
-                     "Error (argument out of bounds): cores 100000\n" + PROMPT +
+                     "Search will use up to " + std::to_string(most) + " cores\n" + PROMPT +
                      "Error (integer argument expected): cores x\n" + PROMPT +
                      "Search will use all available cores\n" + PROMPT + head +
                      "The search will use all available cores.\n" + PROMPT +

@@ -140,6 +140,27 @@ TEST_F(SetupCommandTest, UnacceptableSetboardUnderXBoardLeavesTwoKingsWithTheSid
   }
 }
 
+TEST_F(SetupCommandTest, UnacceptableSetboardUnderXBoardInAnalysisAnalysesTheTwoKings) {
+  UseXBoard();
+  context->mode = ANALYZE;
+  for (const std::string& fen : {std::string("8/8/8 w"), ILLEGAL_FEN}) {
+    context->board.SetFEN(START_FEN);
+    auto command = MakeSetboard(fen);
+    InterfacesTest::StdoutCapture out;
+    try {
+      command->Execute(*context);
+      ADD_FAILURE() << "no analysis requested: " << fen;
+    } catch (const search_request_received_exception& request) {
+      EXPECT_EQ(request.request.type, SEARCH_KIND::analyze);
+      EXPECT_EQ(request.game.GetFEN(), TWO_KINGS_WHITE);
+    }
+    EXPECT_EQ(out.Text(), "telluser Illegal position\n") << fen;
+    EXPECT_TRUE(command->IsDone());
+    EXPECT_EQ(context->mode, ANALYZE);
+    EXPECT_EQ(context->board.GetFEN(), TWO_KINGS_WHITE);
+  }
+}
+
 TEST_F(SetupCommandTest, SetboardIsRefusedWhileTheEngineThinksAboutItsMove) {
   context->active_search = NORMAL_SEARCH;
   auto command = MakeSetboard(BLACK_TO_MOVE_FEN);
@@ -456,15 +477,24 @@ TEST_F(AnalysisLoopTest, SetboardEndsTheAnalysisAndAnalysesTheNewPosition) {
       << text;
 }
 
-TEST_F(AnalysisLoopTest, IllegalSetboardUnderXBoardEndsTheAnalysisAndClearsTheGame) {
+TEST_F(AnalysisLoopTest, IllegalSetboardUnderXBoardClearsTheGameAndStaysInAnalysis) {
   Start(std::make_unique<RequestProtocol<XBoardProtocol_2>>());
-  input.Write("setboard " + ILLEGAL_FEN + "\nping 1\n");
+  // The first refusal ends the running analysis (monitor thread), the second
+  // the wait for a finished game (main thread). The two kings are a finished
+  // game, so "." has no search to report; "exit" leaves the analysis.
+  input.Write("setboard " + ILLEGAL_FEN + "\n.\nsetboard 8/8/8 w\n.\nexit\nping 1\n");
   ASSERT_TRUE(Shows("pong 1\n"));
   Finish();
-  EXPECT_EQ(out.Text(), "telluser Illegal position\npong 1\n");
+  EXPECT_EQ(ui->Context().mode, FORCE);
+  EXPECT_EQ(out.Text(),
+            "telluser Illegal position\nstat01: 0 0 0 0 0\n"
+            "telluser Illegal position\nstat01: 0 0 0 0 0\npong 1\n");
   EXPECT_EQ(search->searches.load(), 1);
-  EXPECT_EQ(ui->Context().active_search, NO_SEARCH);
   EXPECT_EQ(ui->Context().board.GetFEN(), TWO_KINGS_WHITE);
+  const std::string text = log->Text();
+  const std::size_t wait = text.find("Entering analyze compatibility mode");
+  ASSERT_NE(wait, std::string::npos) << text;
+  EXPECT_NE(text.find("Entering analyze compatibility mode", wait + 1), std::string::npos) << text;
 }
 
 TEST_F(AnalysisLoopTest, EditDuringTheAnalysisReadsItsLinesAndAnalysesTheEditedPosition) {

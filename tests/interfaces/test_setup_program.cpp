@@ -252,12 +252,15 @@ TEST_F(SetupProgramTest, SetboardAndEditDuringAnalysisUnderXBoard) {
       "edit\n#\nKe1\nPd2\nc\nKe8\n.\n"
       "exit\n"
       "write_fen edited.fen\n"
-      // An illegal position ends the analysis and clears the game, so there
-      // is no analysis left for "exit".
+      // An illegal position clears the game, and the analysis goes on in
+      // it: a finished game, so "." has no search to report; "exit" ends
+      // the analysis, and the next one starts as usual.
       "analyze\n"
-      "setboard 4k3/8/8/8/8/8/8/4R1K1 w - - 0 1\n"
+      "setboard 7k/8/8/8/8/8/8/K6R w - - 0 1\n"
+      ".\n"
       "exit\n"
       "write_fen cleared.fen\n"
+      "new\nforce\nanalyze\nexit\n"
       "ping 1\n");
   ASSERT_TRUE(engine.WaitForOutput("pong 1\n"));
   engine.CloseInput();
@@ -268,6 +271,6 @@ TEST_F(SetupProgramTest, SetboardAndEditDuringAnalysisUnderXBoard) {
   EXPECT_EQ(ReadFile(directory.File("cleared.fen")), "4k3/8/8/8/8/8/8/4K3 b - - 0 1\n");
   EXPECT_EQ(AfterFeatures(engine.Output()),
             "telluser Illegal position\n"
-            "Error (must be in analyze mode): exit\n"
+            "stat01: 0 0 0 0 0\n"
             "pong 1\n");
 }

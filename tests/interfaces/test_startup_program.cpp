@@ -4,10 +4,13 @@
 // thinking output show them; protocol switches during an analysis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "engine_process.h"
+#include "interfaces/commands/resource_commands.h"
 #include "interfaces_test_support.h"
 
 using InterfacesTest::CopyProgram;
@@ -113,6 +116,25 @@ TEST_F(StartupProgram, OptionsEndTheStartWithTheirStatus) {
     }
     const std::string warning = c.warned.empty() ? "" : WARNING + c.warned + "\"! Continuing...\n";
     EXPECT_EQ(engine.Errors(), warning);
+  }
+}
+
+TEST_F(StartupProgram, CoresAboveTheBoundStartWithTheBound) {
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const std::string threads =
+      hardware > 0 ? "The hardware supports " + std::to_string(hardware) + " threads. " : "";
+  const int most = ZoraxInterfaces::MaximumCores(hardware);
+  for (const std::vector<std::string>& arguments :
+       {std::vector<std::string>{"-cores", "64"}, std::vector<std::string>{"-cores=100000"}}) {
+    SCOPED_TRACE(arguments.front());
+    const int used = arguments.size() == 2 ? std::min(64, most) : most;
+    auto engine = Start(arguments);
+    engine->Send("cores\nquit\n");
+    ASSERT_EQ(engine->Wait(), 0) << engine->Output();
+    EXPECT_EQ(engine->Output(), "Search will use up to " + std::to_string(used) +
+                                    " cores\n \rWhite 1> " + threads + "The search will use " +
+                                    std::to_string(used) + " cores.\n \rWhite 1> ");
+    EXPECT_EQ(engine->Errors(), "");
   }
 }
 

@@ -121,6 +121,7 @@ TEST_F(TimeControlCommands, RefusalsLeaveTheClocksAsTheyWere) {
   const std::string missing = "missing parameters";
   const std::string integer = "integer argument expected";
   const std::string last = "last time control must not terminate";
+  const std::string too_many = "too many parameters";
   const struct {
     const char* line;
     const std::string& reason;
@@ -138,6 +139,12 @@ TEST_F(TimeControlCommands, RefusalsLeaveTheClocksAsTheyWere) {
       {"level 0 2000000 0", oob},
       {"level 0 0:2147484 0", oob},
       {"level 0 5 2147484", oob},
+      // An integer base whose seconds overflow is out of bounds too; a word
+      // beyond the integers is no integer.
+      {"level 40 99999999 0", oob},
+      {"level 40 -99999999 0", oob},
+      {"level 40 1:2147483647 0", oob},
+      {"level 40 99999999999 0", integer},
       {"tc", missing},
       {"tc 0 5", missing},
       {"tc 0 5 0 0", missing},
@@ -147,12 +154,16 @@ TEST_F(TimeControlCommands, RefusalsLeaveTheClocksAsTheyWere) {
       {"tc 0 5 0 40 5 0", last},
       {"tc 0 5 0 / 40 5 0", last},
       {"tc 0 x 0", integer},
-      {"tc 0 5 0 / 0 5 0 / 0 5 0", missing},
-      {"tc 0 5 0 / 0 5 0 / 0 5", integer},
+      // Two sides at most: a second "/" is one too many.
+      {"tc 0 5 0 / 0 5 0 / 0 5 0", too_many},
+      {"tc 0 5 0 / 0 5 0 / 0 5", too_many},
+      {"tc 0 5 0 / 0 10 0 / 0 1 0", too_many},
+      {"tc 0 5 0 / /", too_many},
       {"tc -1 5 0", oob},
       {"tc 0 5 -2", oob},
       {"tc 0 2000000 0", oob},
       {"tc 0 5 2147484", oob},
+      {"tc 0 99999999 0", oob},
       {"tc 0 5 \"0", "could not tokenize the input string"},
   };
   ASSERT_EQ(Run("level 30 7 1"), "");
