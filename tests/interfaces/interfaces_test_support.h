@@ -219,9 +219,11 @@ class StdinPipe {
 };
 
 // Waits until the condition holds, checking every few milliseconds; gives
-// up after a minute (a hang guard, not a timing requirement).
-inline bool WaitUntil(const std::function<bool()>& condition) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+// up after a minute (a hang guard, not a timing requirement), or after the
+// time given (a deadline of the protocol, such as the engine's move time).
+inline bool WaitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds patience = std::chrono::seconds(60)) {
+  const auto give_up = std::chrono::steady_clock::now() + patience;
   while (!condition()) {
     if (std::chrono::steady_clock::now() > give_up) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -19,23 +19,8 @@ using InterfacesTest::WaitUntil;
 
 namespace {
 
-// Whether the condition holds within the time: the engine's deadline for a
-// move ("st 1" gives it one second), not a measure of its speed.
-bool Within(std::chrono::milliseconds time, const std::function<bool()>& condition) {
-  const auto deadline = std::chrono::steady_clock::now() + time;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
-
-std::size_t Count(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-    ++count;
-  return count;
-}
+// "st 1" gives the engine a second for its move; it comes within two.
+constexpr std::chrono::milliseconds ONE_SECOND_MOVE{2000};
 
 class HalfLine : public ::testing::Test {
  protected:
@@ -52,9 +37,9 @@ TEST_F(HalfLine, WaitsThroughASearchAndRunsWhenItsLineEnds) {
   engine.Send("go\n");
   engine.Send("ping 5");
   // The engine's clock runs on: its move comes while the line is unfinished.
-  EXPECT_TRUE(Within(std::chrono::milliseconds(2000), [&] {
-    return engine.Output().find("move ") != std::string::npos;
-  })) << engine.Output();
+  EXPECT_TRUE(WaitUntil([&] { return engine.Output().find("move ") != std::string::npos; },
+                        ONE_SECOND_MOVE))
+      << engine.Output();
   EXPECT_EQ(engine.Output().find("pong 5"), std::string::npos);
   // The rest of the line, in two pieces; then a last line without its end.
   engine.Send("0");
@@ -68,8 +53,9 @@ TEST_F(HalfLine, WaitsThroughASearchAndRunsWhenItsLineEnds) {
   // Each line reaches the log once, whole.
   const std::string log = ReadFile(directory.File("input.log"));
   for (const char* line : {"ping 50\n", "ping 6\n", "ping 7\n"})
-    EXPECT_EQ(Count(log, std::string("Zorax received input: ") + line), 1u) << line << log;
-  EXPECT_EQ(Count(log, "Zorax received input: ping 5\n"), 0u) << log;
+    EXPECT_EQ(TerminalEngineProcess::Count(log, std::string("Zorax received input: ") + line), 1)
+        << line << log;
+  EXPECT_EQ(TerminalEngineProcess::Count(log, "Zorax received input: ping 5\n"), 0) << log;
 }
 
 TEST_F(HalfLine, AKeyPressedAtATerminalInRawModeDoesNotStallTheSearch) {
@@ -78,9 +64,9 @@ TEST_F(HalfLine, AKeyPressedAtATerminalInRawModeDoesNotStallTheSearch) {
   engine.Type("xboard\nconsole\nnew\nst 1\ngo\n");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   engine.Type("p");
-  EXPECT_TRUE(Within(std::chrono::milliseconds(2000), [&] {
-    return engine.Output().find("Zorax played: ") != std::string::npos;
-  })) << engine.Output();
+  EXPECT_TRUE(WaitUntil([&] { return engine.Output().find("Zorax played: ") != std::string::npos; },
+                        ONE_SECOND_MOVE))
+      << engine.Output();
   engine.Type("ing 5\n");
   EXPECT_TRUE(engine.WaitForOutput("pong 5\n")) << engine.Output();
   engine.Type("quit\n");
