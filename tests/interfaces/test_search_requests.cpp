@@ -32,7 +32,13 @@ search_request_received_exception Requested(GameContext& context, SEARCH_KIND ki
 
 }  // namespace
 
-TEST(TimeBudget, WorkedExamples) {
+// One clock state per row, hard and soft worked by hand. Above the reserve
+// (c = left - 1000 > 0, n = the move count or 20): hard = c - 2000 n - 3 % of
+// c, at least 150 and at least c / n (also without a move count); soft =
+// increment + c / ((3 n + 1) / 2), at least 150. Inside the reserve both are
+// min(left / 20 + increment, left / 2) - 50, at least 10; the move count does
+// not matter there.
+TEST(TimeBudget, ClockStates) {
   const struct {
     std::int64_t remaining;
     std::int32_t moves;
@@ -40,54 +46,62 @@ TEST(TimeBudget, WorkedExamples) {
     std::int64_t hard;
     std::int64_t soft;
   } cases[] = {
-      // 40 moves in 5 minutes: the product 0.03 c is 8970.
+      // 10000 ms: c = 9000, 3 % = 270; c - 2000 n - 270 < 150 unless n = 1.
+      {10000, -1, 0, 450, 300},     // max(150, 9000 / 20); 9000 / 30
+      {10000, -1, 100, 450, 400},   // 100 + 9000 / 30
+      {10000, 40, 0, 225, 150},     // max(150, 9000 / 40); 9000 / 60
+      {10000, 40, 100, 225, 250},   // 100 + 9000 / 60
+      {10000, 1, 0, 9000, 4500},    // max(9000 - 2000 - 270, 9000 / 1); 9000 / 2
+      {10000, 1, 100, 9000, 4600},  // 100 + 9000 / 2
+      // 4000 ms: c = 3000, 3 % = 90.
+      {4000, -1, 0, 150, 150},     // max(150, 3000 / 20); 3000 / 30 = 100 -> 150
+      {4000, -1, 100, 150, 200},   // 100 + 3000 / 30
+      {4000, 40, 0, 150, 150},     // max(150, 3000 / 40 = 75); 3000 / 60 = 50 -> 150
+      {4000, 40, 100, 150, 150},   // 100 + 50 = 150
+      {4000, 1, 0, 3000, 1500},    // max(3000 - 2000 - 90, 3000 / 1); 3000 / 2
+      {4000, 1, 100, 3000, 1600},  // 100 + 3000 / 2
+      // 1000 ms: c = 0, inside the reserve.
+      {1000, -1, 0, 10, 10},  // min(50, 500) - 50 = 0 -> 10
+      {1000, 40, 0, 10, 10},
+      {1000, 1, 0, 10, 10},
+      {1000, -1, 100, 100, 100},  // min(50 + 100, 500) - 50
+      {1000, 40, 100, 100, 100},
+      {1000, 1, 100, 100, 100},
+      // 500 ms.
+      {500, -1, 0, 10, 10},  // min(25, 250) - 50 < 10
+      {500, 40, 0, 10, 10},
+      {500, 1, 0, 10, 10},
+      {500, -1, 100, 75, 75},  // min(25 + 100, 250) - 50
+      {500, 40, 100, 75, 75},
+      {500, 1, 100, 75, 75},
+      // 100 ms: at most half of what is left, also with an increment.
+      {100, -1, 0, 10, 10},  // min(5, 50) - 50 < 10
+      {100, 40, 0, 10, 10},
+      {100, 1, 0, 10, 10},
+      {100, -1, 100, 10, 10},  // min(5 + 100, 50) - 50 = 0 -> 10
+      {100, 40, 100, 10, 10},
+      {100, 1, 100, 10, 10},
+      // Five minutes: c = 299000, 3 % = 8970 (single precision, truncated).
       {300000, 40, 0, 299000 - 80000 - 8970, 299000 / 60},
-      // No move count: n = 20.
       {300000, -1, 0, 299000 - 40000 - 8970, 299000 / 30},
       {300000, -1, 2000, 299000 - 40000 - 8970, 2000 + 299000 / 30},
-      // Few seconds, many moves: hard at least c / n, soft at least 150.
+      // c / n against c - 2000 n - 3 %: the larger one is the hard limit.
       {11000, 40, 0, 10000 / 40, 10000 / 60},
-      {5000, 40, 0, 150, 150},
-      // Without a move count hard is at least c / 20 too: the two seconds a
-      // move would leave the 150 ms minimum at 10 s + 0.1 s.
-      {10000, -1, 100, 9000 / 20, 100 + 9000 / 30},
-      {3000, -1, 100, 150, 100 + 2000 / 30},
       {41000, -1, 0, 40000 / 20, 40000 / 30},
       {41000, 2, 0, 41000 - 1000 - 4000 - 1200, 40000 / 3},
-      // Last move of a period: the whole rest.
-      {61000, 1, 0, 60000, 60000 / 2},
+      // Inside the reserve: a large increment, a share above the minimum,
+      // no time and a clock already run out.
+      {500, -1, 5000, 250 - 50, 250 - 50},
+      {150, -1, 100, 75 - 50, 75 - 50},
+      {0, -1, 100, 10, 10},
+      {-3000, 10, 0, 10, 10},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message()
+                 << c.remaining << " ms, moves " << c.moves << ", increment " << c.increment);
     const TimeBudget budget = ComputeTimeBudget(ClockWith(c.remaining, c.moves, c.increment));
-    EXPECT_EQ(budget.hard, c.hard) << c.remaining << " " << c.moves;
-    EXPECT_EQ(budget.soft, c.soft) << c.remaining << " " << c.moves;
-  }
-}
-
-TEST(TimeBudget, InsideTheReserveAMoveGetsAShareOfWhatIsLeft) {
-  // remaining <= 1000: min(remaining / 20 + increment, remaining / 2) - 50,
-  // at least 10 ms, for both limits. Never the whole rest, and with an
-  // increment never more than the increment.
-  const struct {
-    std::int64_t remaining;
-    std::int32_t moves;
-    std::int32_t increment;
-    std::int64_t limit;
-  } cases[] = {
-      {1000, -1, 100, 50 + 100 - 50},
-      {1000, 40, 0, 10},
-      {400, -1, 100, 20 + 100 - 50},
-      // A large increment: at most half of what is left.
-      {500, -1, 5000, 250 - 50},
-      {150, -1, 100, 75 - 50},
-      {60, -1, 100, 10},
-      {0, -1, 100, 10},
-      {-3000, 10, 0, 10},
-  };
-  for (const auto& c : cases) {
-    const TimeBudget budget = ComputeTimeBudget(ClockWith(c.remaining, c.moves, c.increment));
-    EXPECT_EQ(budget.hard, c.limit) << c.remaining << " " << c.moves << " " << c.increment;
-    EXPECT_EQ(budget.soft, c.limit) << c.remaining << " " << c.moves << " " << c.increment;
+    EXPECT_EQ(budget.hard, c.hard);
+    EXPECT_EQ(budget.soft, c.soft);
   }
 }
 

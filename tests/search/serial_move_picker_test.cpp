@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "board/move_generator.h"
+#include "evaluation/position_type.h"
 #include "search/serial/move_picker.h"
 #include "search/serial/move_sorting.h"
 #include "search/serial/serial_search.h"
@@ -34,6 +36,39 @@ TEST(SerialMovePicker, SortEntryPoints) {
   std::sort(moves.begin(), moves.end());
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(moves, sorted);
+}
+
+// Seven moves (sort-all is not implied) in any input order come out in key
+// order through every entry point. White to move, an endgame, so the quiet
+// moves read the second set of square tables.
+//   Rxd3: 325 + 10 (queen taken) + (exchange 1020 - 500 = 520) / 8 + 15 = 415
+//   Nxa4: 325 + 4 + 100 / 16 = 335
+//   Nxe4: 325 + 4 + (100 - 305 = -205) / 16 - 8 = 309
+//   quiet: to + bonus + 50 + (0..7) - from / 2
+//   Nd5: 36 + 8 + 50 - 26 / 2 = 81..88    Kb2: 12 + 8 + 50 - 0 = 70..77
+//   g3: 10 + 0 + 50 - 4 / 2 = 58..65      Nb1: 4 + 8 + 50 - 13 = 49..56
+TEST(SerialMovePicker, SortMovesOrdersByKey) {
+  const BOARD board = Position("7k/8/8/5p2/p3p3/2Nq4/6P1/K2R4 w - - 0 1");
+  ASSERT_GT(ZoraxEvaluation::ClassifyPosition(board, ZoraxEvaluation::ptInvalid),
+            ZoraxEvaluation::ptMiddlegame);
+  std::vector<Move> expected;
+  for (const char* text : {"Rxd3", "Nxa4", "Nxe4", "Nd5", "Kb2", "g3", "Nb1"})
+    expected.push_back(board.ParseMove(text));
+  const std::vector<Move> reversed(expected.rbegin(), expected.rend());
+  const std::vector<Move> mixed = {expected[5], expected[2], expected[6], expected[0],
+                                   expected[4], expected[1], expected[3]};
+  for (const std::vector<Move>& input : {expected, reversed, mixed}) {
+    // The random part of the quiet keys never crosses the gaps.
+    for (int round = 0; round < 16; ++round) {
+      std::vector<Move> by_picker = input, by_range = input, by_list = input;
+      EXPECT_EQ(MovePicker::SortMoves(by_picker.data(), by_picker.data() + 7, board), 7);
+      EXPECT_EQ(SortMoves(by_range.data(), by_range.data() + 7, board), 7);
+      EXPECT_EQ(SortMoves(by_list, board), 7);
+      EXPECT_EQ(by_picker, expected);
+      EXPECT_EQ(by_range, expected);
+      EXPECT_EQ(by_list, expected);
+    }
+  }
 }
 
 TEST(SerialMovePicker, StagesKillersAndTheHashMove) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "board/perft.h"
 #include "foundation/hashtable_controller.h"
@@ -151,10 +152,35 @@ TEST(Zorax3Driver, NewSearchAdvancesTheTableAge) {
   EXPECT_EQ(table->Age(), (age + 2) & 127);
 }
 
+// Stop without a request thread: nothing posted on either channel, the
+// tables and their age untouched, and the next search runs as usual.
 TEST(Zorax3Driver, StopWithoutAThreadDoesNothing) {
-  Zorax3SearchAlgDriver driver;
+  Zorax3SearchAlgDriver idle;
+  idle.Stop();
+  idle.Stop();
+  EXPECT_FALSE(idle.GetCommunication());
+
+  EngineSearch engine;
+  Zorax3SearchAlgDriver& driver = ZoraxTest::DriverOf(engine.search);
+  SearchToDepth(engine.search, START_FEN, 1, 1);
+  const auto channels = driver.GetCommunication();
+  const auto table = driver.GetTranspositionTable();
+  ASSERT_TRUE(channels && table);
+  const int age = table->Age();
   driver.Stop();
   driver.Stop();
+  for (TaggedMessageChannel* channel : {&channels->to_algorithm, &channels->to_driver}) {
+    const std::vector<TaggedMessage> posted = channel->TakeAll();
+    EXPECT_TRUE(posted.empty());
+    for (const TaggedMessage& message : posted) DestroyPayload(message);
+  }
+  EXPECT_EQ(driver.GetTranspositionTable(), table);
+  EXPECT_EQ(table->Age(), age);
+  const ZoraxTest::SearchOutcome outcome = SearchToDepth(engine.search, MIDDLE_GAME_FEN, 2, 1);
+  EXPECT_FALSE(outcome.aborted);
+  EXPECT_EQ(outcome.depth, 2);
+  EXPECT_FALSE(outcome.best_move.empty());
+  EXPECT_EQ(table->Age(), (age + 1) & 127);
 }
 
 // The statistics reach the driver's SearchInfo as one totals update.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <random>
 #include <set>
 #include <thread>
@@ -26,6 +27,10 @@ BOARD Position(const char* fen) {
 
 const char* const MIDDLE_GAME =
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
+
+const char* const START_POSITION = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+// CollisionProtectionBits of the start position, worked out below.
+constexpr std::uint32_t START_POSITION_DIGEST = 0xfede1f;
 
 Move FirstMove(const BOARD& board) {
   return GenerateLegalMoveList(board).front();
@@ -234,12 +239,307 @@ TEST(Zorax3TranspositionTable, ADeeperEntryStaysFirstAndAShallowerOneGoesSecond)
   EXPECT_EQ(entries[1].key, a.Key());
 }
 
-TEST(Zorax3TranspositionTable, ProtectionBitsAndFieldsText) {
-  const BOARD board = Position(MIDDLE_GAME);
-  EXPECT_LE(CollisionProtectionBits(board), 0xffffffu);
-  BOARD black = board;
-  black.MakeMove(FirstMove(black));
-  EXPECT_NE(CollisionProtectionBits(board), CollisionProtectionBits(black));
+// The table's age in the merge cases.
+constexpr int CURRENT_AGE = 5;
+
+// One entry of a crafted bucket, field by field.
+struct EntryFields {
+  std::uint64_t key;
+  int lower, upper, lower_depth, upper_depth;
+  Move move;
+  bool beta_cutoff;
+  unsigned type, flags;
+  std::uint32_t protection;
+  int age;
+};
+
+TranspositionEntry ToEntry(const EntryFields& e) {
+  TranspositionEntry entry;
+  entry.key = e.key;
+  entry.lower_score = static_cast<std::int16_t>(e.lower);
+  entry.upper_score = static_cast<std::int16_t>(e.upper);
+  entry.lower_depth = static_cast<std::int16_t>(e.lower_depth);
+  entry.upper_depth = static_cast<std::int16_t>(e.upper_depth);
+  entry.fields =
+      HashEntryCompressedFields::Make(e.move, e.beta_cutoff, e.type, e.flags, e.protection, e.age);
+  return entry;
+}
+
+void Load(TranspositionBucket& bucket, const EntryFields (&entries)[2]) {
+  const TranspositionEntry loaded[2] = {ToEntry(entries[0]), ToEntry(entries[1])};
+  std::uint64_t words[6];
+  std::memcpy(words, loaded, sizeof(words));
+  for (int i = 0; i < 6; ++i) bucket.words[i].store(words[i]);
+  bucket.check.store(CheckWord(loaded));
+  bucket.lock.store(0);
+}
+
+void ExpectEntry(const TranspositionEntry& actual, const EntryFields& expected) {
+  EXPECT_EQ(actual.key, expected.key);
+  EXPECT_EQ(actual.lower_score, expected.lower);
+  EXPECT_EQ(actual.upper_score, expected.upper);
+  EXPECT_EQ(actual.lower_depth, expected.lower_depth);
+  EXPECT_EQ(actual.upper_depth, expected.upper_depth);
+  EXPECT_EQ(actual.fields.GetMove(), expected.move);
+  EXPECT_EQ(actual.fields.BetaCutoff(), expected.beta_cutoff);
+  EXPECT_EQ(static_cast<unsigned>(actual.fields.GetPositionType()), expected.type);
+  EXPECT_EQ(actual.fields.GetFlags(), expected.flags);
+  EXPECT_EQ(actual.fields.ProtectionBits(), expected.protection);
+  EXPECT_EQ(actual.fields.Age(), expected.age);
+}
+
+// Every rule of the merge on a crafted bucket: where a result is placed, the
+// refresh of an older entry 0, the reset of an older entry 1, each guard of
+// the one-bound tightening and the bounds taken over from the matched entry.
+// The position is the start position (key K, protection bits worked out
+// below); X and Y are other positions.
+TEST(Zorax3TranspositionTable, StoreMergesByTheRules) {
+  const BOARD board = Position(START_POSITION);
+  const std::uint64_t K = board.Key();
+  const std::uint64_t X = K ^ 0x5555, Y = K ^ 0xaaaa;
+  const Move stored_move = board.ParseMove("g1f3");
+  const Move new_move = board.ParseMove("e2e4");
+  const int A = CURRENT_AGE;
+  const int OLD = CURRENT_AGE - 1;  // an earlier search
+  const int NL = NO_LOWER_SCORE, NU = NO_UPPER_SCORE, ND = NO_DEPTH;
+  // Stored entries: move g1f3, type 3, flags 1, protection bits 0x1234.
+  auto stored = [&](std::uint64_t key, int lower, int upper, int lower_depth, int upper_depth,
+                    bool beta_cutoff, int age) {
+    return EntryFields{key,         lower, upper, lower_depth, upper_depth, stored_move,
+                       beta_cutoff, 3,     1,     0x1234,      age};
+  };
+  // A new entry that keeps the stored position type (3).
+  auto kept_type = [](EntryFields e) {
+    e.type = 3;
+    return e;
+  };
+  // The stored entry with the new search's flags (2), age and protection bits.
+  auto refreshed = [&](EntryFields e) {
+    e.flags = 2;
+    e.age = A;
+    e.protection = START_POSITION_DIGEST;
+    return e;
+  };
+  // A new entry of K: move e2e4, type 1, flags 2, the board's bits.
+  auto fresh = [&](int lower, int upper, int lower_depth, int upper_depth, bool beta_cutoff,
+                   int age = CURRENT_AGE) {
+    return EntryFields{K,           lower, upper, lower_depth,           upper_depth, new_move,
+                       beta_cutoff, 1,     2,     START_POSITION_DIGEST, age};
+  };
+  const EntryFields empty{};
+  const EntryFields x_deep = stored(X, 10, 20, 640, 320, true, A);
+  const EntryFields x_shallow = stored(X, 10, NU, 64, ND, true, A);
+  const EntryFields x_old_deep = stored(X, 10, 20, 640, 320, true, OLD);
+  const EntryFields y = stored(Y, 0, 5, 64, 64, false, A);
+
+  // The new result: a fail high (L = 50) or a fail low (U = 49) at a depth.
+  struct Result {
+    bool fail_high;
+    int depth;
+    int age;
+  };
+  auto High = [&](int depth, int age = CURRENT_AGE) { return Result{true, depth, age}; };
+  auto Low = [&](int depth) { return Result{false, depth, A}; };
+  struct Case {
+    const char* what;
+    EntryFields before[2];
+    Result result;
+    EntryFields after[2];
+  };
+  const Case cases[] = {
+      // Placing (neither entry holds K).
+      {"empty: entry 0 (fail high)",
+       {empty, empty},
+       High(128),
+       {fresh(50, NU, 128, ND, true), empty}},
+      {"empty: entry 0 (fail low)",
+       {empty, empty},
+       Low(128),
+       {fresh(NL, 49, ND, 128, false), empty}},
+      {"an empty entry 0 of age 0 takes even a negative depth",
+       {empty, empty},
+       High(-64, 0),
+       {fresh(50, NU, -64, ND, true, 0), empty}},
+      {"shallower than a current entry 0: entry 1",
+       {x_deep, y},
+       High(128),
+       {x_deep, fresh(50, NU, 128, ND, true)}},
+      {"deeper than a current entry 0: entry 0, which moves to entry 1",
+       {x_shallow, y},
+       High(128),
+       {fresh(50, NU, 128, ND, true), x_shallow}},
+      {"as deep as a current entry 0: entry 0",
+       {stored(X, 10, NU, 128, ND, true, A), y},
+       High(128),
+       {fresh(50, NU, 128, ND, true), stored(X, 10, NU, 128, ND, true, A)}},
+      {"an older entry 0 moves to entry 1 however deep",
+       {x_old_deep, y},
+       High(128),
+       {fresh(50, NU, 128, ND, true), x_old_deep}},
+      // Entry 0 holds K from an earlier search: refreshed.
+      {"refresh, much shallower: old bounds one ply shallower",
+       {stored(K, 20, 90, 640, 320, true, OLD), y},
+       Low(64),
+       {refreshed(stored(K, 20, 90, 576, 256, true, OLD)), y}},
+      {"refresh, 65 shallower: old bounds kept",
+       {stored(K, 20, 90, 640, 320, true, OLD), y},
+       Low(575),
+       {refreshed(stored(K, 20, 90, 576, 256, true, OLD)), y}},
+      {"refresh, no upper depth stays none",
+       {stored(K, 20, NU, 640, ND, true, OLD), y},
+       Low(64),
+       {refreshed(stored(K, 20, NU, 576, ND, true, OLD)), y}},
+      {"refresh, no lower depth stays none",
+       {stored(K, NL, 90, ND, 640, false, OLD), y},
+       High(64),
+       {refreshed(stored(K, NL, 90, ND, 576, false, OLD)), y}},
+      {"refresh, 64 shallower: replaced, position type kept",
+       {stored(K, 20, 90, 640, 320, true, OLD), y},
+       Low(576),
+       {kept_type(fresh(NL, 49, ND, 576, false)), y}},
+      // Entry 0 holds K: a deeper lower bound (640) and a new upper bound U = 49 at 128.
+      {"upper bound stored as deep: nothing",
+       {stored(K, 20, 90, 640, 128, true, A), y},
+       Low(128),
+       {stored(K, 20, 90, 640, 128, true, A), y}},
+      {"stored upper bound already tighter: nothing",
+       {stored(K, 20, 49, 640, 64, true, A), y},
+       Low(128),
+       {stored(K, 20, 49, 640, 64, true, A), y}},
+      {"deeper lower bound above U: nothing",
+       {stored(K, 50, 90, 640, 64, true, A), y},
+       Low(128),
+       {stored(K, 50, 90, 640, 64, true, A), y}},
+      {"upper bound tightened in place",
+       {stored(K, 20, 50, 640, 64, true, A), y},
+       Low(128),
+       {stored(K, 20, 49, 640, 128, true, A), y}},
+      // Entry 0 holds K: a deeper upper bound (640) and a new lower bound L = 50 at 128.
+      {"lower bound stored as deep: nothing",
+       {stored(K, 10, 90, 128, 640, false, A), y},
+       High(128),
+       {stored(K, 10, 90, 128, 640, false, A), y}},
+      {"stored lower bound already tighter: nothing",
+       {stored(K, 50, 90, 64, 640, false, A), y},
+       High(128),
+       {stored(K, 50, 90, 64, 640, false, A), y}},
+      {"deeper upper bound below L: nothing",
+       {stored(K, 10, 49, 64, 640, false, A), y},
+       High(128),
+       {stored(K, 10, 49, 64, 640, false, A), y}},
+      {"lower bound tightened in place",
+       {stored(K, 49, 90, 64, 640, false, A), y},
+       High(128),
+       {stored(K, 50, 90, 128, 640, false, A), y}},
+      // Entry 0 holds K, no stored depth beyond the new one: merged and replaced.
+      {"a shallower lower bound at most U is kept",
+       {stored(K, 49, NU, 64, ND, true, A), y},
+       Low(128),
+       {fresh(49, 49, 64, 128, false), y}},
+      {"a shallower lower bound above U is dropped",
+       {stored(K, 50, NU, 64, ND, true, A), y},
+       Low(128),
+       {fresh(NL, 49, ND, 128, false), y}},
+      {"a shallower upper bound at least L is kept",
+       {stored(K, NL, 50, ND, 64, false, A), y},
+       High(128),
+       {fresh(50, 50, 128, 64, true), y}},
+      {"a shallower upper bound below L is dropped",
+       {stored(K, NL, 49, ND, 64, false, A), y},
+       High(128),
+       {fresh(50, NU, 128, ND, true), y}},
+      {"an equally deep lower bound is replaced",
+       {stored(K, 30, 80, 128, 64, true, A), y},
+       High(128),
+       {fresh(50, 80, 128, 64, true), y}},
+      // Entry 1 holds K.
+      {"an older entry 1 is reset before the merge",
+       {x_deep, stored(K, NL, 80, ND, 64, false, OLD)},
+       High(128),
+       {x_deep, fresh(50, NU, 128, ND, true)}},
+      {"an older entry 1's deeper bound does not stop the store",
+       {x_deep, stored(K, 20, 90, 640, 64, true, OLD)},
+       Low(128),
+       {x_deep, fresh(NL, 49, ND, 128, false)}},
+      {"entry 1: upper bound tightened in place",
+       {x_deep, stored(K, 20, 90, 640, 64, true, A)},
+       Low(128),
+       {x_deep, stored(K, 20, 49, 640, 128, true, A)}},
+      {"entry 1: deeper lower bound above U: nothing",
+       {x_deep, stored(K, 50, 90, 640, 64, true, A)},
+       Low(128),
+       {x_deep, stored(K, 50, 90, 640, 64, true, A)}},
+      {"entry 1: lower bound tightened in place",
+       {x_deep, stored(K, 49, 90, 64, 640, false, A)},
+       High(128),
+       {x_deep, stored(K, 50, 90, 128, 640, false, A)}},
+      {"entry 1 merged in place behind a deeper entry 0",
+       {x_deep, stored(K, NL, 80, ND, 64, false, A)},
+       High(128),
+       {x_deep, fresh(50, 80, 128, 64, true)}},
+      {"entry 1 merged into entry 0 when entry 0 is not deeper",
+       {x_shallow, stored(K, NL, 80, ND, 64, false, A)},
+       High(128),
+       {fresh(50, 80, 128, 64, true), x_shallow}},
+      {"entry 1 merged, an older deeper entry 0 displaced",
+       {x_old_deep, stored(K, NL, 80, ND, 64, false, A)},
+       High(128),
+       {fresh(50, 80, 128, 64, true), x_old_deep}},
+  };
+  TranspositionTable table;
+  TranspositionBucket& bucket = table.BucketOf(K);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Load(bucket, c.before);
+    TranspositionBucket::Store(bucket, board, new_move, c.result.depth, c.result.fail_high, 50, 1,
+                               2, c.result.age);
+    const TranspositionBucket::Snapshot after = bucket.Read();
+    EXPECT_TRUE(after.IsConsistent());
+    {
+      SCOPED_TRACE("entry 0");
+      ExpectEntry(after.entries[0], c.after[0]);
+    }
+    {
+      SCOPED_TRACE("entry 1");
+      ExpectEntry(after.entries[1], c.after[1]);
+    }
+  }
+}
+
+// The digest worked by hand for three positions, each term of it non-zero in
+// at least one: f = occupancy ^ material (sign-extended) ^ ep << 5 ^
+// units << 8 ^ castling << 13 ^ -side << 17; digest = (check << 19 ^ f ^
+// f >> 23 ^ f << 21 ^ f >> 43) & 0xffffff. Only the low 24 bits of each
+// shifted f are listed.
+TEST(Zorax3TranspositionTable, CollisionProtectionBitsFollowTheDigestFormula) {
+  const struct {
+    const char* fen;
+    std::uint32_t digest;
+  } cases[] = {
+      // Start position: occupancy 0xffff00000000ffff, material 0, no ep square,
+      // units 62 (0x3e00), castling 15 (0x1e000), white, not in check.
+      // f = 0xffff0000000121ff; f = 0x0121ff, f >> 23 = 0, f << 21 = 0xe00000,
+      // f >> 43 = 0x1fffe0; digest = 0x0121ff ^ 0xe00000 ^ 0x1fffe0.
+      {START_POSITION, START_POSITION_DIGEST},
+      // After 1.e4: occupancy 0xffff00001000efff, material 0, ep e3 = 20
+      // (0x280), units 62, castling 15, black (0xfffffffffffe0000).
+      // f = 0x0000ffffefff337f; f = 0xff337f, f >> 23 = 0xffffdf,
+      // f << 21 = 0xe00000, f >> 43 = 0x1f; digest = 0xe0ccbf.
+      {"rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1", 0xe0ccbf},
+      // White in check by a queen: occupancy 0x1000000000001010 (e1 e2 e8),
+      // material -1020 (0xfffffffffffffc04), units 9 (0x900), no castling.
+      // f = 0xefffffffffffe514; f = 0xffe514, f >> 23 = 0xffffff,
+      // f << 21 = 0x800000, f >> 43 = 0x1dffff, check 0x080000;
+      // digest = 0x95e514.
+      {"4k3/8/8/8/8/8/4q3/4K3 w - - 0 1", 0x95e514},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fen);
+    EXPECT_EQ(CollisionProtectionBits(Position(c.fen)), c.digest);
+  }
+}
+
+TEST(Zorax3TranspositionTable, CompressedFieldsAndText) {
   const HashEntryCompressedFields fields =
       HashEntryCompressedFields::Make(ComposeMove(12, 28, 1), true, 1, 3, 77, 5);
   EXPECT_EQ(fields.GetMove(), ComposeMove(12, 28, 1));
