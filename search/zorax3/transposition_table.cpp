@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "board/move_notation.h"
+#include "foundation/system_memory.h"
 #include "foundation/text_constants.h"
 #include "search/zorax3/search_flags.h"
 
@@ -293,6 +294,21 @@ bool TranspositionTable::Resize(std::uint64_t bytes) {
       static_cast<TranspositionBucket*>(memory), PageDeleter{length});
   mask = count - 1;
   age = 0;
+  return true;
+}
+
+bool TranspositionTable::BringInPages(const std::atomic<bool>& cancelled) {
+  if (SizeInBytes() > AvailableMemoryBytes()) return false;
+  const std::uint64_t buckets_per_page =
+      std::max<std::uint64_t>(1, MemoryPageBytes() / sizeof(TranspositionBucket));
+  // Asked once per 512 pages (one huge page): a cancellation is seen soon,
+  // and the asking costs nothing measurable.
+  const std::uint64_t pages_between_checks = 512;
+  std::uint64_t page = 0;
+  for (std::uint64_t i = 0; i <= mask; i += buckets_per_page, ++page) {
+    if (page % pages_between_checks == 0 && cancelled.load(std::memory_order_relaxed)) return false;
+    buckets[i].check.fetch_or(0, std::memory_order_relaxed);
+  }
   return true;
 }
 
