@@ -24,9 +24,9 @@
 #include "board/user_board.h"
 #include "foundation/hashtable_controller.h"
 #include "foundation/text_constants.h"
+#include "quiet_search_client.h"
 #include "search/abstract_search_alg.h"
 #include "search/search.h"
-#include "search/search_client.h"
 #include "search/search_info.h"
 
 namespace {
@@ -37,25 +37,6 @@ using Clock = std::chrono::steady_clock;
 const char* const MIDDLE_GAME =
     "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP2BPPP/R2QKB1R w KQ - 0 8";
 constexpr std::uint64_t START_UP_BUDGET = 268435456;
-
-class QuietOutput : public SearchOutput {
- public:
-  void OnNewDepth(int) override {}
-  void OnIterationFinished(const SearchInfo&) override {}
-  void OnNewBestMove(const std::string&) override {}
-  void OnSearchInstability() override {}
-  void PrintSearchStatistics(const SearchInfo&) override {}
-};
-
-class BenchClient : public SearchClient {
- public:
-  void OnSearchFinished(bool) override {}
-  void PollInput() override {}
-  SearchOutput& GetSearchOutput() override { return output; }
-
- private:
-  QuietOutput output;
-};
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
@@ -110,7 +91,7 @@ int Child(int depth, int cores, int idle_ms, const char* fen) {
             &ZoraxTexts::EVALUATION_CACHE_PATH})
         if (auto table = controller.GetExisting(scope.FullPath(*path))) table->Clear();
     }
-    BenchClient client;
+    BenchSupport::QuietClient client;
     const Usage before = Usage::Now();
     const Clock::time_point start = Clock::now();
     search.StartSearch(request, UserBoard(fen), &client);
