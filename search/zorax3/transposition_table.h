@@ -151,13 +151,13 @@ class TranspositionTable : public AbstractHashtable {
   int Age() const { return age; }
   std::uint64_t NumberOfBuckets() const { return mask + 1; }
 
-  // Writes every memory page of the bucket array once, so that the kernel
-  // maps the whole table now rather than in the first search that reaches
-  // each page. Writes nothing when the system reports less memory available
-  // than the table takes, and stops when `cancelled` becomes true; answers
-  // whether every page was written. The write is an atomic read-modify-write
-  // that changes nothing, so probes and stores may run beside it; Resize may
-  // not.
+  // Has the kernel map every memory page of the bucket array now, rather
+  // than in the first search that reaches each page. Does nothing when the
+  // system reports less memory available than the table takes, and stops
+  // when `cancelled` becomes true; answers whether every page was mapped.
+  // The contents do not change (where the kernel cannot populate pages
+  // itself, each page gets an atomic read-modify-write that changes
+  // nothing), so probes and stores may run beside it; Resize may not.
   bool BringInPages(const std::atomic<bool>& cancelled);
 
  private:
