@@ -20,8 +20,8 @@
 #include "board/user_board.h"
 #include "foundation/hashtable_controller.h"
 #include "foundation/text_constants.h"
+#include "quiet_search_client.h"
 #include "search/abstract_search_alg.h"
-#include "search/search_client.h"
 #include "search/search_info.h"
 
 namespace {
@@ -66,25 +66,6 @@ const char* const POSITIONS[] = {
     "5rk1/1ppb3p/p1pb4/6q1/3P1p1r/2P1R2P/PP1BQ1P1/5RKN w - - 0 1",
 };
 
-class QuietOutput : public SearchOutput {
- public:
-  void OnNewDepth(int) override {}
-  void OnIterationFinished(const SearchInfo&) override {}
-  void OnNewBestMove(const std::string&) override {}
-  void OnSearchInstability() override {}
-  void PrintSearchStatistics(const SearchInfo&) override {}
-};
-
-class BenchClient : public SearchClient {
- public:
-  void OnSearchFinished(bool) override {}
-  void PollInput() override {}
-  SearchOutput& GetSearchOutput() override { return output; }
-
- private:
-  QuietOutput output;
-};
-
 struct Run {
   std::uint64_t nodes = 0;
   double seconds = 0;
@@ -117,7 +98,7 @@ Run SearchAll(int depth, int cores, bool verbose) {
     search.SetNumberOfCores(static_cast<std::int16_t>(cores));
     SearchRequest request;
     request.max_depth = static_cast<std::int16_t>(depth);
-    BenchClient client;
+    BenchSupport::QuietClient client;
     const auto start = std::chrono::steady_clock::now();
     search.StartSearch(request, UserBoard(fen), &client);
     const double seconds =

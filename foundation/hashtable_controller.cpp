@@ -75,6 +75,13 @@ void HashtableController::Declare(const std::string& full_path,
                                   const HashtableDeclaration& declaration,
                                   HashtableFactory factory) {
   std::lock_guard<std::mutex> lock(mutex_);
+  DeclareUnlocked(full_path, declaration, factory);
+  path_to_memory_limit_map_.reset();
+}
+
+HashtableNode* HashtableController::DeclareUnlocked(const std::string& full_path,
+                                                    const HashtableDeclaration& declaration,
+                                                    HashtableFactory factory) {
   auto [component, rest] = SplitPath(full_path);
   // The tree has one root; a path that starts elsewhere could never be found.
   if (root_ && component != root_->name) {
@@ -105,7 +112,7 @@ void HashtableController::Declare(const std::string& full_path,
   } else {
     node->entry.reset(new HashtableEntry{declaration, factory, nullptr});
   }
-  path_to_memory_limit_map_.reset();
+  return node;
 }
 
 void HashtableController::AllocateAll() {
@@ -125,8 +132,11 @@ std::shared_ptr<AbstractHashtable> HashtableController::Get(const std::string& f
   HashtableNode* node = FindNode(full_path);
   if (node == nullptr || !node->entry) return nullptr;
   HashtableEntry& entry = *node->entry;
-  if (entry.table) return entry.table;
+  if (!entry.table) CreateTable(entry, full_path);
+  return entry.table;
+}
 
+void HashtableController::CreateTable(HashtableEntry& entry, const std::string& full_path) {
   // 1. The planned size; a path that the plan lacks is a broken invariant.
   static const Plan kNoPlan;
   const Plan& path_to_memory_limit_map =
@@ -151,7 +161,38 @@ std::shared_ptr<AbstractHashtable> HashtableController::Get(const std::string& f
   // 4. Report the new table to the log only, with the planned size.
   PrintLogOnlyMessage("table allocated (path: ", '"', full_path, '"',
                       ", size_in_bytes: ", size_in_bytes, ")\n");
-  return entry.table;
+}
+
+void HashtableController::CreateAll() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!root_ || !path_to_memory_limit_map_) return;
+  VisitTree(root_.get(), [this](HashtableNode& node) {
+    if (!node.entry || node.entry->table) return;
+    const std::string full_path = node.FullPath();
+    if (path_to_memory_limit_map_->count(full_path) != 0) CreateTable(*node.entry, full_path);
+  });
+}
+
+HashtableController::Snapshot HashtableController::Save() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Snapshot snapshot;
+  if (root_) {
+    VisitTree(root_.get(), [&snapshot](HashtableNode& node) {
+      if (node.entry) snapshot.entries.emplace_back(node.FullPath(), *node.entry);
+    });
+  }
+  if (path_to_memory_limit_map_) snapshot.plan = std::make_unique<Plan>(*path_to_memory_limit_map_);
+  return snapshot;
+}
+
+void HashtableController::Restore(Snapshot snapshot) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  DropTableReferences(root_.get());
+  root_.reset();
+  for (auto& [full_path, entry] : snapshot.entries)
+    DeclareUnlocked(full_path, entry.declaration, entry.factory)->entry->table =
+        std::move(entry.table);
+  path_to_memory_limit_map_ = std::move(snapshot.plan);
 }
 
 void HashtableController::Remove(const std::string& full_path) {

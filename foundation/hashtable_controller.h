@@ -60,6 +60,14 @@ class HashtableController {
   // Full path -> planned size in bytes.
   using Plan = std::map<std::string, std::uint64_t>;
 
+  // What the controller holds at one moment: every declared path with its
+  // entry (declaration, factory and table, if any), in tree order, and the
+  // plan. The snapshot shares the tables, so they live while it does.
+  struct Snapshot {
+    std::vector<std::pair<std::string, HashtableEntry>> entries;
+    std::unique_ptr<Plan> plan;
+  };
+
   // The system uses the one controller of GetHashtableController; further
   // instances are independent registries.
   HashtableController();
@@ -84,6 +92,15 @@ class HashtableController {
   // when the table has to be created. When memory runs out, the warning goes
   // to standard error and the log and std::bad_alloc passes on.
   std::shared_ptr<AbstractHashtable> Get(const std::string& full_path);
+  // Creates, as Get does, every declared table of the plan that does not
+  // exist yet, in tree order. The first failure passes on as Get's does.
+  void CreateAll();
+
+  // Saves the declarations, tables and plan; Restore makes the controller
+  // hold exactly those again (a failed replacement of the tables is undone
+  // this way).
+  Snapshot Save();
+  void Restore(Snapshot snapshot);
 
   // Removes the path's entry, and the node with every ancestor left without
   // children and entry when the node has no children. Discards the plan.
@@ -117,6 +134,11 @@ class HashtableController {
 
  private:
   HashtableNode* FindNode(const std::string& full_path) const;
+  // Declare without the mutex; returns the path's node.
+  HashtableNode* DeclareUnlocked(const std::string& full_path,
+                                 const HashtableDeclaration& declaration, HashtableFactory factory);
+  // Get's creation of a table, with the mutex held.
+  void CreateTable(HashtableEntry& entry, const std::string& full_path);
 
   // Guards the tree and the plan. First in the lock order, before the
   // Logfile's output mutex; not recursive.

@@ -159,12 +159,15 @@ void UserInterface::ParseCommandLineParameters(const std::vector<std::string>& a
   // 9.
   deferred.Execute();
   // 10.
-  if (failed) {
+  if (failed)
     context->GetProtocol().TellUser(T::ERR_PARSING_STARTUP_COMMANDS + " (" + T::ERR_STOPPED_AT +
                                     " \"" + error + "\")");
-    std::exit(1);
+  if (failed || quit) {
+    // The process ends without the main loop; the game context goes first,
+    // so that the search algorithm joins the threads it started.
+    context.reset();
+    std::exit(failed ? 1 : 0);
   }
-  if (quit) std::exit(0);
 }
 
 }  // namespace ZoraxInterfaces

@@ -9,6 +9,7 @@
 #include "foundation/hashtable_controller.h"
 #include "foundation/logfile.h"
 #include "foundation/string_conversions.h"
+#include "foundation/system_memory.h"
 #include "foundation/text_constants.h"
 #include "interfaces/game_context.h"
 #include "interfaces/protocols/basic_protocol.h"
@@ -101,26 +102,36 @@ void Command_ResizeHashtable::Execute(GameContext& context) {
     RequireForceMode(context, name);
     checked = true;
   }
-  // 2.-5. The same sequence as at start-up. Tables are freed before the new
-  //       ones are made, so the old and the new memory are never held at once.
+  // 2.-5. The same sequence as at start-up, made undoable: the working
+  //       tables stay until the new ones are made, and come back when the
+  //       new ones cannot be had. The new ones are only reserved address
+  //       space until they are fetched, which happens after the old ones are
+  //       gone, so the old and the new memory are never in use at once.
   HashtableController& controller = GetHashtableController();
   HashtableScope scope(controller, T::ENGINE_HASHTABLE_SCOPE);
   ZoraxSearch::Search& search = context.GetSearch();
+  HashtableController::Snapshot working = controller.Save();
+  const std::uint64_t working_bytes = controller.TotalSizeInBytes();
   search.RegisterHashtables(scope, size_in_bytes);
   controller.AllocateAll();
-  // A table that cannot get its memory falls back to its minimum size (and
-  // says so on standard error); one that cannot even get that stays missing,
-  // and each search then makes a minimum one of its own. Either way the
-  // engine works on, and the user learns that the size was not granted.
-  const std::uint64_t fallbacks_before = MinimumSizeTableCount();
-  bool failed = false;
-  try {
-    search.FetchHashtables(scope);
-  } catch (const std::bad_alloc&) {
-    failed = true;
+  // The request must fit into what the system has available once the
+  // working tables are given back.
+  bool made = controller.PlannedTotalBytes() <= AvailableMemoryBytes() + working_bytes;
+  if (made) {
+    // A table that cannot get its memory fails (or falls back to its
+    // minimum size, saying so on standard error).
+    const std::uint64_t fallbacks_before = MinimumSizeTableCount();
+    try {
+      controller.CreateAll();
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
+    made = made && MinimumSizeTableCount() == fallbacks_before;
   }
-  if (failed || MinimumSizeTableCount() != fallbacks_before)
-    throw ErrorCommand(true, T::ERR_HASHTABLE_ALLOCATION_FAILED, name);
+  if (!made) controller.Restore(std::move(working));
+  working = HashtableController::Snapshot();
+  search.FetchHashtables(scope);
+  if (!made) throw ErrorCommand(true, T::ERR_HASHTABLE_ALLOCATION_FAILED, name);
   done = true;
 }
 

@@ -55,9 +55,10 @@ class Command_DisplayCores : public Command {
 };
 
 // "hash" size: the search algorithm declares its tables for the new budget,
-// the controller plans them and the algorithm fetches (creates) them. A
-// table that does not get its memory falls back to its minimum size and the
-// command answers with an error; the engine keeps working.
+// the controller plans and creates them and the algorithm fetches them. A
+// size beyond the memory the system has available, or a table that does not
+// get its memory, leaves the working tables as they were and the command
+// answers with an error.
 class Command_ResizeHashtable : public Command {
  public:
   Command_ResizeHashtable(std::string name, std::string size_text)

@@ -3,11 +3,13 @@
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <sstream>
 
 #include "board/move_notation.h"
+#include "foundation/system_memory.h"
 #include "foundation/text_constants.h"
 #include "search/zorax3/search_flags.h"
 
@@ -293,6 +295,34 @@ bool TranspositionTable::Resize(std::uint64_t bytes) {
       static_cast<TranspositionBucket*>(memory), PageDeleter{length});
   mask = count - 1;
   age = 0;
+  return true;
+}
+
+bool TranspositionTable::BringInPages(const std::atomic<bool>& cancelled) {
+  const std::uint64_t bytes = SizeInBytes();
+  if (bytes > AvailableMemoryBytes()) return false;
+  char* const memory = reinterpret_cast<char*>(buckets.get());
+  const std::uint64_t page = MemoryPageBytes();
+  // In steps of one huge page, so that a cancellation is seen soon.
+  const std::uint64_t step = std::uint64_t{2} << 20;
+  bool kernel_populates = true;
+  for (std::uint64_t offset = 0; offset < bytes; offset += step) {
+    if (cancelled.load(std::memory_order_relaxed)) return false;
+    const std::uint64_t length = std::min(step, bytes - offset);
+#ifdef MADV_POPULATE_WRITE
+    // The kernel maps the pages writable in one call (Linux 5.14 and later),
+    // several times faster than a write per page. A kernel without it says
+    // EINVAL; any other failure means the memory is not there after all.
+    if (kernel_populates) {
+      if (::madvise(memory + offset, length, MADV_POPULATE_WRITE) == 0) continue;
+      if (errno != EINVAL) return false;
+      kernel_populates = false;
+    }
+#endif
+    // One write per page: an atomic read-modify-write that changes nothing.
+    for (std::uint64_t at = offset; at < offset + length; at += page)
+      buckets[at / sizeof(TranspositionBucket)].check.fetch_or(0, std::memory_order_relaxed);
+  }
   return true;
 }
 

@@ -151,10 +151,19 @@ class TranspositionTable : public AbstractHashtable {
   int Age() const { return age; }
   std::uint64_t NumberOfBuckets() const { return mask + 1; }
 
+  // Has the kernel map every memory page of the bucket array now, rather
+  // than in the first search that reaches each page. Does nothing when the
+  // system reports less memory available than the table takes, and stops
+  // when `cancelled` becomes true; answers whether every page was mapped.
+  // The contents do not change (where the kernel cannot populate pages
+  // itself, each page gets an atomic read-modify-write that changes
+  // nothing), so probes and stores may run beside it; Resize may not.
+  bool BringInPages(const std::atomic<bool>& cancelled);
+
  private:
   // Anonymous pages (huge pages where the kernel grants them): they arrive
-  // zeroed (every bucket empty) and are touched only when the search uses
-  // them, so a large table costs nothing to make.
+  // zeroed (every bucket empty) and cost nothing until written, so a large
+  // table is made at once; BringInPages maps them ahead of the search.
   struct PageDeleter {
     std::size_t bytes;
     void operator()(TranspositionBucket* memory) const;

@@ -2,17 +2,23 @@
 // controller sizes and lists it like any table, while inside it keeps one T
 // per worker id, created on first request. Worker ids are reused from search
 // to search, so a worker finds the cache contents of its earlier searches.
+// Tables can be made ahead of the workers (Reserve): a worker id without a
+// table then takes a spare one whose memory is already mapped.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "evaluation/evaluation_hash_table.h"
 #include "evaluation/pawn_hash_table.h"
 #include "foundation/abstract_hashtable.h"
+#include "foundation/system_memory.h"
 #include "foundation/text_constants.h"
 
 namespace ZoraxSearch {
@@ -39,13 +45,14 @@ class WorkerSpecificHashtable : public AbstractHashtable {
   WorkerSpecificHashtable() = default;
   ~WorkerSpecificHashtable() override = default;
 
-  // A new per-worker size drops every table; the next GetTable of each id
-  // creates one of the new size. Never fails.
+  // A new per-worker size drops every table, spare ones too; the next
+  // GetTable of each id creates one of the new size. Never fails.
   bool Resize(std::uint64_t bytes) override {
     std::lock_guard<std::mutex> lock(mutex);
     if (bytes == per_worker_bytes) return true;
     per_worker_bytes = bytes;
     tables.clear();
+    spares.clear();
     return true;
   }
   void Clear() override {
@@ -75,16 +82,52 @@ class WorkerSpecificHashtable : public AbstractHashtable {
   }
   std::string Name() const override { return WorkerTableTraits<T>::Name(); }
 
-  // The worker's table, created at the per-worker size when absent (a table
-  // that cannot grow keeps its smallest size).
+  // The worker's table; when absent, a spare one or else one created at the
+  // per-worker size (a table that cannot grow keeps its smallest size).
   std::shared_ptr<T> GetTable(std::uint64_t worker_id) {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = tables.find(worker_id);
     if (found != tables.end()) return found->second;
-    auto table = std::make_shared<T>();
-    if (per_worker_bytes != 0) table->Resize(per_worker_bytes);
+    std::shared_ptr<T> table;
+    if (!spares.empty()) {
+      table = std::move(spares.back());
+      spares.pop_back();
+    } else {
+      table = std::make_shared<T>();
+      if (per_worker_bytes != 0) table->Resize(per_worker_bytes);
+    }
     tables.emplace(worker_id, table);
     return table;
+  }
+
+  // Makes spare tables at the per-worker size until `workers` tables exist,
+  // the workers' and the spare ones together, writing each once (Clear) so
+  // that its memory is mapped before a search needs it. Stops early when the
+  // system reports less memory available than one more table takes, or when
+  // a table cannot get its size. Spare tables are not counted by the
+  // queries above until a worker takes one. The tables are made without the
+  // mutex, so workers asking meanwhile are not held up.
+  void Reserve(std::uint64_t workers) {
+    for (;;) {
+      std::uint64_t bytes = 0;
+      {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (tables.size() + spares.size() >= workers) return;
+        bytes = per_worker_bytes;
+      }
+      if (bytes > AvailableMemoryBytes()) return;
+      std::shared_ptr<T> table;
+      try {
+        table = std::make_shared<T>();
+        if (bytes != 0 && !table->Resize(bytes)) return;
+      } catch (const std::bad_alloc&) {
+        return;
+      }
+      table->Clear();
+      std::lock_guard<std::mutex> lock(mutex);
+      // A Resize meanwhile made the table the wrong size; it is dropped.
+      if (bytes == per_worker_bytes) spares.push_back(std::move(table));
+    }
   }
 
   std::uint64_t PerWorkerBytes() const {
@@ -101,10 +144,12 @@ class WorkerSpecificHashtable : public AbstractHashtable {
     return sum;
   }
 
-  // Guards tables and per_worker_bytes; taken alone. The contents of a
-  // per-worker table are used by its worker without it.
+  // Guards tables, spares and per_worker_bytes; taken alone. The contents
+  // of a per-worker table are used by its worker without it.
   mutable std::mutex mutex;
   std::unordered_map<std::uint64_t, std::shared_ptr<T>> tables;
+  // Empty tables of the per-worker size, made ahead of the workers.
+  std::vector<std::shared_ptr<T>> spares;
   std::uint64_t per_worker_bytes = 0;
 };
 

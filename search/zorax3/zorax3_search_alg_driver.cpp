@@ -59,11 +59,17 @@ HashtableDeclaration Zorax3SearchAlgDriver::CacheDeclaration(std::uint64_t a) {
                               std::min(a, CACHE_MAX_BYTES));
 }
 
+int Zorax3SearchAlgDriver::SearchThreads(int cores) {
+  return cores == 0 ? tbb::info::default_concurrency() : cores;
+}
+
 Zorax3SearchAlgDriver::~Zorax3SearchAlgDriver() {
   Stop();
+  preparation.Cancel();
 }
 
 void Zorax3SearchAlgDriver::RegisterHashtables(HashtableScope& scope, std::uint64_t budget) {
+  preparation.Cancel();
   scope.Declare(ZoraxTexts::ZORAX3_TRANSPOSITION_TABLE_PATH, TranspositionDeclaration(budget),
                 &CreateTranspositionTable);
   scope.Declare(ZoraxTexts::PAWN_CACHE_PATH, CacheDeclaration(budget),
@@ -77,11 +83,20 @@ void Zorax3SearchAlgDriver::FetchHashtables(HashtableScope& scope) {
       FetchAs<TranspositionTable>(scope, ZoraxTexts::ZORAX3_TRANSPOSITION_TABLE_PATH);
   pawn_caches = FetchAs<WorkerPawnTables>(scope, ZoraxTexts::PAWN_CACHE_PATH);
   evaluation_caches = FetchAs<WorkerEvaluationTables>(scope, ZoraxTexts::EVALUATION_CACHE_PATH);
+  const int cores = search != nullptr ? GetNumberOfCores() : 0;
+  preparation.Prepare(transposition_table, pawn_caches, evaluation_caches,
+                      static_cast<std::uint64_t>(SearchThreads(cores)));
+}
+
+void Zorax3SearchAlgDriver::SetNumberOfCores(std::int16_t cores) {
+  if (cores >= 0) preparation.SetWorkers(static_cast<std::uint64_t>(SearchThreads(cores)));
 }
 
 std::shared_ptr<SearchInfo> Zorax3SearchAlgDriver::StartSearch(const SearchRequest& request,
                                                                const UserBoard& game,
                                                                const RootMoveList& root_moves) {
+  // The search runs on tables that are in memory.
+  preparation.Wait();
   // 1. The new thread starts at once; an earlier one is joined (it ends
   // after its SHUTDOWN).
   {
@@ -183,8 +198,7 @@ void Zorax3SearchAlgDriver::RequestHandlerThread::Run() {
     if (!evaluation) evaluation = std::make_shared<WorkerEvaluationTables>();
     // 3. The scheduler: all hardware threads when the cores are 0.
     const int hardware = tbb::info::default_concurrency();
-    const int cores = resources.root_search->GetCores();
-    const int threads = cores == 0 ? hardware : cores;
+    const int threads = SearchThreads(resources.root_search->GetCores());
     resources.scheduler_handle.emplace(tbb::attach{});
     if (threads > hardware)
       resources.parallelism = std::make_unique<tbb::global_control>(

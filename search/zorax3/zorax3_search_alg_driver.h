@@ -13,6 +13,9 @@
 // worker-specific caches lock their map only).
 // The request thread reads the weak table references once, when its search
 // starts; FetchHashtables replaces them on the main thread between searches.
+// Fetched tables are brought into memory by a thread of their own (see
+// TablePreparation); StartSearch waits for it, RegisterHashtables gives it
+// up (the tables are about to be replaced).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 
 #include "foundation/hashtable_controller.h"
 #include "search/abstract_search_alg.h"
+#include "search/zorax3/table_preparation.h"
 #include "search/zorax3/transposition_table.h"
 #include "search/zorax3/worker_specific_hashtable.h"
 
@@ -45,6 +49,11 @@ class Zorax3SearchAlgDriver : public AbstractSearchAlg {
   std::shared_ptr<SearchInfo> StartSearch(const SearchRequest& request, const UserBoard& game,
                                           const RootMoveList& root_moves) override;
   void Stop() override;
+  // Makes per-worker caches for that many cores ahead of the next search.
+  void SetNumberOfCores(std::int16_t cores) override;
+
+  // Returns when the fetched tables are in memory (StartSearch does this).
+  void AwaitTables() { preparation.Wait(); }
 
   // The live tables (empty when never fetched or released by the controller).
   std::shared_ptr<TranspositionTable> GetTranspositionTable() const {
@@ -58,6 +67,8 @@ class Zorax3SearchAlgDriver : public AbstractSearchAlg {
   // The three declarations for a budget: {min, preferred, max} in bytes.
   static HashtableDeclaration TranspositionDeclaration(std::uint64_t budget_bytes);
   static HashtableDeclaration CacheDeclaration(std::uint64_t budget_bytes);
+  // The threads of a search with that many cores (0: all available).
+  static int SearchThreads(int cores);
 
  private:
   // The thread of one search; its destructor joins it.
@@ -80,6 +91,7 @@ class Zorax3SearchAlgDriver : public AbstractSearchAlg {
   std::weak_ptr<TranspositionTable> transposition_table;
   std::weak_ptr<WorkerPawnTables> pawn_caches;
   std::weak_ptr<WorkerEvaluationTables> evaluation_caches;
+  TablePreparation preparation;
   // Guards request_thread only; taken alone.
   std::mutex thread_mutex;
   std::unique_ptr<RequestHandlerThread> request_thread;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -316,6 +317,66 @@ TEST_F(HashtableControllerTest, OutOfMemoryWarnsThrowsAndLetsALaterGetRetry) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->SizeInBytes(), 4096u);
   EXPECT_EQ(log.Text(), warning + " (not sent to xboard)\n" + AllocatedLine("/t", 4096));
+}
+
+TEST_F(HashtableControllerTest, CreateAllMakesThePlannedTablesInTreeOrder) {
+  DeclareEngineTables(4096);
+  LogCapture log;
+  // Without a plan nothing is made.
+  controller.CreateAll();
+  EXPECT_EQ(controller.GetExisting(kTrans), nullptr);
+  controller.AllocateAll();
+  // With a plan every table that is missing, in the order in which the
+  // paths were declared.
+  const auto kept = controller.Get(kPawn);
+  controller.CreateAll();
+  EXPECT_EQ(log.Text(),
+            AllocatedLine(kPawn, 4096) + AllocatedLine(kTrans, 4096) + AllocatedLine(kCache, 4096));
+  EXPECT_EQ(controller.GetExisting(kPawn), kept);
+}
+
+TEST_F(HashtableControllerTest, RestoreGivesBackTheSavedDeclarationsTablesAndPlan) {
+  DeclareEngineTables(4096);
+  controller.AllocateAll();
+  const auto table = controller.Get(kTrans);
+  const HashtableController::Snapshot saved = controller.Save();
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Change changes[] = {
+      {"new sizes, tables made",
+       [&] {
+         DeclareEngineTables(8192);
+         controller.AllocateAll();
+         controller.CreateAll();
+       }},
+      {"another path",
+       [&] { controller.Declare("/engine#1/other", HashtableDeclaration(64), MakeTestTable); }},
+      {"everything removed", [&] { controller.RemoveAll(); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    HashtableController::Snapshot copy;
+    copy.entries = saved.entries;
+    copy.plan = std::make_unique<HashtableController::Plan>(*saved.plan);
+    c.change();
+    controller.Restore(std::move(copy));
+    EXPECT_EQ(Nodes(controller),
+              (std::vector<std::string>{
+                  "", "/engine#1", "/engine#1/zorax#3", "/engine#1/zorax#3/search",
+                  "/engine#1/zorax#3/search/trans*", "/engine#1/zorax#2", "/engine#1/zorax#2/eval",
+                  "/engine#1/zorax#2/eval/pawn*", "/engine#1/zorax#2/eval/cache*"}));
+    EXPECT_EQ(controller.GetExisting(kTrans), table);
+    EXPECT_EQ(controller.GetExisting(kPawn), nullptr);
+    EXPECT_EQ(controller.PlannedTotalBytes(), 3u * 4096);
+    EXPECT_EQ(controller.Get(kPawn)->SizeInBytes(), 4096u);
+  }
+  // A snapshot of an empty controller leaves nothing declared.
+  HashtableController empty;
+  controller.Restore(empty.Save());
+  EXPECT_EQ(controller.Root(), nullptr);
+  EXPECT_EQ(controller.Get(kTrans), nullptr);
 }
 
 TEST_F(HashtableControllerTest, ConcurrentFirstRequestsCreateOneTable) {

@@ -85,6 +85,16 @@ inline std::vector<std::string> Words(const std::string& line) {
   return words;
 }
 
+// A "hash" size that the machine cannot hold: twice its memory, in whole
+// gigabytes ("G").
+inline std::string SizeBeyondTheMachine() {
+  std::ifstream meminfo("/proc/meminfo");
+  std::string name;
+  unsigned long long kilobytes = 0;
+  while (meminfo >> name >> kilobytes && name != "MemTotal:") meminfo.ignore(256, '\n');
+  return std::to_string((2 * kilobytes >> 20) + 1) + "G";
+}
+
 // A decimal integer, with a leading minus sign when negative is allowed.
 inline bool IsInteger(const std::string& text, bool negative_allowed = false) {
   std::size_t i = negative_allowed && !text.empty() && text[0] == '-' ? 1 : 0;

@@ -18,7 +18,9 @@
 #include "interfaces/commands/resource_commands.h"
 #include "interfaces/protocols/basic_protocol.h"
 #include "interfaces/protocols/console_protocol.h"
+#include "interfaces/tokenized_line.h"
 #include "interfaces_test_support.h"
+#include "search/zorax3/zorax3_search_alg_driver.h"
 
 using namespace ZoraxInterfaces;
 using InterfacesTest::StdoutCapture;
@@ -271,48 +273,104 @@ class OneTableSearchAlg : public InterfacesTest::ScriptedSearchAlg {
 
 }  // namespace
 
-TEST_F(ResourceCommandsTest, AnUngrantedSizeAnswersWithAnErrorAndLeavesAWorkingEngine) {
-  GameContext context(std::make_unique<ConsoleProtocol>(), std::make_unique<OneTableSearchAlg>());
+TEST_F(ResourceCommandsTest, AnUngrantedSizeAnswersWithAnErrorAndKeepsTheWorkingTable) {
+  auto algorithm = std::make_unique<OneTableSearchAlg>();
+  OneTableSearchAlg& fetched = *algorithm;
+  GameContext context(std::make_unique<ConsoleProtocol>(), std::move(algorithm));
   context.mode = FORCE;
   const std::string path = ZoraxTexts::ENGINE_HASHTABLE_SCOPE + "/table";
   HashtableController& controller = GetHashtableController();
   struct Case {
     Allocation allocation;
+    std::string size;
     std::string reply;
     std::uint64_t size_after;
   };
   const Case cases[] = {
-      {Allocation::GRANTED, "", 8u << 20},
-      {Allocation::MINIMUM, "Error (hashtable allocation failed): hash 8M", MINIMUM_TABLE_BYTES},
-      {Allocation::GRANTED, "", 8u << 20},
-      // Not even the minimum: no table; each search then makes its own.
-      {Allocation::NONE, "Error (hashtable allocation failed): hash 8M", 0},
-      {Allocation::GRANTED, "", 8u << 20},
+      {Allocation::GRANTED, "8M", "", 8u << 20},
+      // A table that falls back to its minimum size, or none at all: the
+      // working one stays, and the algorithm still holds it.
+      {Allocation::MINIMUM, "4M", "Error (hashtable allocation failed): hash 4M", 8u << 20},
+      {Allocation::NONE, "4M", "Error (hashtable allocation failed): hash 4M", 8u << 20},
+      {Allocation::GRANTED, "4M", "", 4u << 20},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
     next_allocation = c.allocation;
-    EXPECT_EQ(Reply(Command_ResizeHashtable("hash 8M", "8M"), context), c.reply);
+    EXPECT_EQ(Reply(Command_ResizeHashtable("hash " + c.size, c.size), context), c.reply);
     EXPECT_EQ(controller.TableSizeInBytes(path), c.size_after);
+    EXPECT_EQ(fetched.table.lock(), controller.GetExisting(path));
   }
   next_allocation = Allocation::GRANTED;
 }
 
-TEST_F(ResourceCommandsTest, ASizeBeyondTheMachineKeepsTheMinimumTableAndTheEngineSearches) {
+namespace {
+
+// What a line, made by the protocol's command factory and executed, answers:
+// its error reply, or what it printed.
+std::string Answer(GameContext& context, const std::string& line) {
+  StdoutCapture out;
+  try {
+    context.GetProtocol().CreateCommand(TokenizeLine(line))->Execute(context);
+  } catch (const ErrorCommand& e) {
+    return e.message();
+  }
+  return out.Text();
+}
+
+}  // namespace
+
+TEST_F(ResourceCommandsTest, ASizeTheMachineCannotHoldIsRefusedAndTheWorkingTablesStay) {
   auto context = MakeEngineContext();
-  context->mode = FORCE;
-  // More than the address space of the machine: no allocator grants it.
-  EXPECT_EQ(Reply(Command_ResizeHashtable("hash 1000T", "1000T"), *context),
-            "Error (hashtable allocation failed): hash 1000T");
-  EXPECT_EQ(GetHashtableController().TableSizeInBytes(TT_PATH), 16384u);
-  // The engine still finds moves.
+  HashtableController& controller = GetHashtableController();
+  const std::string beyond = "hash " + InterfacesTest::SizeBeyondTheMachine();
+  const std::string refused = "Error (hashtable allocation failed): ";
+  struct Step {
+    std::string line;
+    std::string answer;
+    std::uint64_t table_bytes;
+  };
+  const Step steps[] = {
+      {"force", "", 0},
+      {"hash 8M", "", 8u << 20},
+      {beyond, refused + beyond, 8u << 20},
+      {"hash 1000T", refused + "hash 1000T", 8u << 20},
+      {"hash 4M", "", 4u << 20},
+      {beyond, refused + beyond, 4u << 20},
+  };
+  for (const Step& step : steps) {
+    EXPECT_EQ(Answer(*context, step.line), step.answer) << step.line;
+    EXPECT_EQ(controller.TableSizeInBytes(TT_PATH), step.table_bytes) << step.line;
+  }
+  // The display shows the working table.
+  EXPECT_EQ(Answer(*context, "hash").rfind("Zorax 3 transposition table: 4.00 megabyte\n", 0), 0u);
+
+  // The very tables stay, with what they hold, and the next search uses them.
+  auto& driver = dynamic_cast<ZoraxSearch::Zorax3Search::Zorax3SearchAlgDriver&>(
+      context->GetSearch().GetAlgorithm());
   TestClient client(*context);
   ZoraxSearch::SearchRequest request;
-  request.max_depth = 3;
+  request.max_depth = 4;
   context->GetSearch().StartSearch(request, context->board, &client);
-  EXPECT_EQ(client.finished, 1);
+  std::shared_ptr<AbstractHashtable> table = controller.GetExisting(TT_PATH);
+  const std::uint64_t free_slots = table->NumberOfFreeSlots();
+  ASSERT_LT(free_slots, table->NumberOfSlots());
+  EXPECT_EQ(Answer(*context, beyond), refused + beyond);
+  EXPECT_EQ(controller.GetExisting(TT_PATH), table);
+  EXPECT_EQ(driver.GetTranspositionTable(), table);
+  EXPECT_EQ(table->NumberOfFreeSlots(), free_slots);
+  context->GetSearch().StartSearch(request, context->board, &client);
+  EXPECT_EQ(client.finished, 2);
   EXPECT_FALSE(client.aborted);
   ASSERT_NE(context->GetSearch().GetSearchInfo(), nullptr);
   EXPECT_NE(context->GetSearch().GetSearchInfo()->GetBestMove(), nullptr);
+
+  // A granted size replaces them, and nothing keeps the old table alive.
+  const std::weak_ptr<AbstractHashtable> old = table;
+  table.reset();
+  EXPECT_EQ(Answer(*context, "hash 2M"), "");
+  EXPECT_TRUE(old.expired());
+  EXPECT_EQ(controller.TableSizeInBytes(TT_PATH), 2u << 20);
 }
 
 TEST_F(ResourceCommandsTest, HashAloneDuringASearchShowsTheTablesInUse) {

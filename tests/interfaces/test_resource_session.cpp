@@ -2,7 +2,11 @@
 // console user types them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine_process.h"
@@ -14,6 +18,7 @@ using InterfacesTest::CopyProgram;
 using InterfacesTest::EngineProcess;
 using InterfacesTest::ReadFile;
 using InterfacesTest::TempDirectory;
+using InterfacesTest::WaitUntil;
 
 namespace {
 
@@ -40,6 +45,18 @@ class ResourceSessionTest : public ::testing::Test {
   std::string errors;
 };
 
+// The resident memory of a process in bytes ("VmRSS"); 0 when unknown.
+std::uint64_t ResidentBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string name;
+  std::uint64_t kilobytes = 0;
+  while (status >> name) {
+    if (name == "VmRSS:" && status >> kilobytes) return kilobytes << 10;
+    status.ignore(256, '\n');
+  }
+  return 0;
+}
+
 // One verbose block of a table without slots.
 std::string EmptyBlock(const std::string& name) {
   return name + ": 0 byte\n#total slots:    0\n#free  slots:    0\nfill percentage: 0.00%\n\n";
@@ -58,6 +75,52 @@ TEST_F(ResourceSessionTest, HashShowsTheStartUpTablesAndRefusesResizingOutsideFo
                      "Error (could not parse new size): hash 12Q\n" + PROMPT +
                      "Error (wrong number of arguments): hash 1 2\n" + PROMPT);
   EXPECT_EQ(errors, "");
+}
+
+TEST_F(ResourceSessionTest, ASizeTheMachineCannotHoldKeepsTheWorkingTables) {
+  const std::string beyond = "hash " + InterfacesTest::SizeBeyondTheMachine();
+  const std::string out = Session("force\n" + beyond + "\nhash\n");
+  EXPECT_EQ(out, PROMPT + PROMPT + "Error (hashtable allocation failed): " + beyond + "\n" +
+                     PROMPT +
+                     "Zorax 3 transposition table: 256.00 megabyte\n"
+                     "#total slots:    8388608\n#free  slots:    8388608\n"
+                     "fill percentage: 0.00%\n\n" +
+                     EmptyBlock("pawn hashtable") + EmptyBlock("evaluation hashtable") + PROMPT);
+  EXPECT_EQ(errors, "");
+}
+
+// The tables are brought into memory when they are made (start-up, "hash")
+// and when "cores" asks for more workers' caches, before any search: the
+// process's resident memory grows to hold them while it waits for input.
+TEST_F(ResourceSessionTest, TablesComeIntoMemoryOutsideSearches) {
+  constexpr std::uint64_t MiB = 1u << 20;
+  // Each worker's caches: a pawn cache of 896 KiB and an evaluation cache of
+  // 1 MiB; counted a little low for the rounding of the figures.
+  constexpr std::uint64_t CACHES_PER_WORKER = 3 * MiB / 2;
+  const int workers = std::min(4 * static_cast<int>(std::thread::hardware_concurrency()), 64);
+  EngineProcess engine(program, directory.Path());
+  auto resident_at_least = [&](std::uint64_t bytes) {
+    return WaitUntil([&] { return ResidentBytes(engine.Pid()) >= bytes; });
+  };
+  // The handshake comes at once, the memory of the tables behind it.
+  const auto start = std::chrono::steady_clock::now();
+  engine.Send("xboard\nprotover 2\n");
+  ASSERT_TRUE(engine.WaitForOutput("feature done=1\n"));
+#if !defined(__SANITIZE_THREAD__) && !defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+#endif
+  EXPECT_TRUE(resident_at_least(256 * MiB)) << ResidentBytes(engine.Pid());
+  // Caches for every worker that the next search will have.
+  engine.Send("cores " + std::to_string(workers) + "\n");
+  EXPECT_TRUE(resident_at_least(256 * MiB + workers * CACHES_PER_WORKER))
+      << ResidentBytes(engine.Pid());
+  // A larger table replaces the first one.
+  engine.Send("force\nhash 512M\n");
+  EXPECT_TRUE(resident_at_least(512 * MiB + workers * CACHES_PER_WORKER))
+      << ResidentBytes(engine.Pid());
+  engine.Send("quit\n");
+  EXPECT_EQ(engine.Wait(), 0);
+  EXPECT_EQ(engine.Errors(), "");
 }
 
 TEST_F(ResourceSessionTest, CoresContemptAndPersonality) {

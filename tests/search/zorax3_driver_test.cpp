@@ -70,7 +70,9 @@ TEST(Zorax3Driver, RegistersAndFetchesItsThreeTables) {
   EXPECT_EQ(evaluation->Name(), ZoraxTexts::EVALUATION_HASHTABLE_NAME);
   EXPECT_EQ(table.get(),
             controller.Get("/engine#1" + ZoraxTexts::ZORAX3_TRANSPOSITION_TABLE_PATH).get());
-  // The driver holds weak references: a table the controller releases goes.
+  // The driver holds weak references: a table the controller releases goes
+  // (once the driver has brought it into memory).
+  driver.AwaitTables();
   table.reset();
   pawn.reset();
   evaluation.reset();

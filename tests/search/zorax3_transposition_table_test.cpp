@@ -1,7 +1,11 @@
 // The shared transposition table: sizes, probe and store cases, mate scores
-// across plies, a busy bucket, the age, and concurrent use.
+// across plies, a busy bucket, the age, concurrent use, and bringing its
+// pages into memory.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <random>
@@ -610,6 +614,41 @@ TEST(Zorax3TranspositionTable, ConcurrentStoresNeverYieldATornEntry) {
   for (auto& thread : threads) thread.join();
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_GT(decided.load(), 0);
+}
+
+// Pages of the table's bucket array that the kernel has mapped.
+std::uint64_t ResidentPages(const TranspositionTable& table) {
+  const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident(table.SizeInBytes() / page);
+  void* start = const_cast<TranspositionBucket*>(&table.BucketOf(0));
+  if (mincore(start, table.SizeInBytes(), resident.data()) != 0) return 0;
+  return static_cast<std::uint64_t>(
+      std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; }));
+}
+
+TEST(Zorax3TranspositionTable, BringInPagesMapsEveryPageAndKeepsTheEntries) {
+  TranspositionTable table;
+  ASSERT_TRUE(table.Resize(8u << 20));
+  const std::uint64_t pages =
+      table.SizeInBytes() / static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  const BOARD board = Position(MIDDLE_GAME);
+  const Move move = FirstMove(board);
+  TranspositionBucket::Store(table.BucketOf(board.Key()), board, move, 128, true, 50, 0, 0,
+                             table.Age());
+  // A cancelled run stops at once; a fresh table is mapped only where written.
+  std::atomic<bool> cancelled{true};
+  EXPECT_FALSE(table.BringInPages(cancelled));
+  EXPECT_LT(ResidentPages(table), pages);
+  cancelled = false;
+  EXPECT_TRUE(table.BringInPages(cancelled));
+  EXPECT_EQ(ResidentPages(table), pages);
+  // The stored entry is untouched and every other bucket still empty.
+  Move stored = 0;
+  PositionType type{};
+  unsigned flags = 0;
+  EXPECT_EQ(table.Probe(board, 128, 40, stored, type, flags), ttAtLeastBound);
+  EXPECT_EQ(stored, move);
+  EXPECT_EQ(table.NumberOfFreeSlots(), table.NumberOfSlots() - 1);
 }
 
 TEST(Zorax3SearchFlags, TextAndValidity) {

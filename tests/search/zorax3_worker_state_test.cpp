@@ -106,6 +106,30 @@ TEST(Zorax3WorkerCaches, OneTablePerWorkerKeptUntilTheSizeChanges) {
   EXPECT_EQ(evaluations.GetTable(0)->SizeInBytes(), EVALUATION_HASH_TABLE::MINIMUM_BYTES);
 }
 
+TEST(Zorax3WorkerCaches, SpareTablesAreHiddenUntilTakenAndDroppedWithTheirSize) {
+  // The largest power of two of 112-byte slots within 1 MiB.
+  const std::uint64_t one_mib_table = 8192 * 112;
+  WorkerSpecificHashtable<PAWN_HASH_TABLE> pawns;
+  ASSERT_TRUE(pawns.Resize(1u << 20));
+  pawns.Reserve(3);
+  // The sums count the workers' tables only, as before any search.
+  EXPECT_EQ(pawns.SizeInBytes(), 0u);
+  EXPECT_EQ(pawns.NumberOfSlots(), 0u);
+  // Workers get empty tables of the per-worker size, one each.
+  auto a = pawns.GetTable(5);
+  auto b = pawns.GetTable(6);
+  EXPECT_NE(a, b);
+  EXPECT_EQ(a->SizeInBytes(), one_mib_table);
+  EXPECT_EQ(a->NumberOfFreeSlots(), a->NumberOfSlots());
+  EXPECT_EQ(pawns.SizeInBytes(), 2 * one_mib_table);
+  // A new size drops the spare tables with the others.
+  ASSERT_TRUE(pawns.Resize(512u << 10));
+  EXPECT_EQ(pawns.GetTable(7)->SizeInBytes(), one_mib_table / 2);
+  pawns.Reserve(2);
+  EXPECT_EQ(pawns.GetTable(8)->SizeInBytes(), one_mib_table / 2);
+  EXPECT_EQ(pawns.SizeInBytes(), one_mib_table);
+}
+
 // A search-wide state on a driver that never searched.
 struct WideStateFixture : testing::Test {
   Search search{CreateDefaultSearchAlgorithm()};
