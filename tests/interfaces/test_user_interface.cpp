@@ -254,7 +254,11 @@ TEST_F(MainLoopTest, HelpDuringASearchIsWrittenWholeAndTheSearchGoesOn) {
   ASSERT_TRUE(Shows("pong 4"));
   const std::string screen =
       InterfacesTest::WithoutPauses(InterfacesTest::HelpGolden("full", 24, 79));
-  EXPECT_NE(out.Text().find(screen + "pong 4\n"), std::string::npos) << out.Text();
+  // Whole, and before the later command's answer; the search's own lines
+  // may come between the two.
+  const std::size_t help = out.Text().find(screen);
+  EXPECT_NE(help, std::string::npos) << out.Text();
+  EXPECT_GT(out.Text().find("pong 4\n"), help) << out.Text();
   EXPECT_EQ(terminal.waits.load(), 0);
   // The search was neither ended nor started again by the help.
   input.Write("stop\n");
