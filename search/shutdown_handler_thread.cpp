@@ -60,7 +60,9 @@ void ShutdownHandlerThread::Shutdown() {
 
 void ShutdownHandlerThread::Loop() {
   while (!IsShutDown()) {
-    wake_up.WaitFor(NextWaitMilliseconds(), driver->GetClient()->InputDescriptor());
+    // A driver that has not started a search has no client to read from.
+    SearchClient* client = driver->GetClient();
+    wake_up.WaitFor(NextWaitMilliseconds(), client != nullptr ? client->InputDescriptor() : -1);
     Check();
   }
 }
@@ -87,6 +89,7 @@ int ShutdownHandlerThread::NextWaitMilliseconds() const {
 
 void ShutdownHandlerThread::Check() {
   std::shared_ptr<SearchInfo> info = driver->GetSearchInfo();
+  if (!info) return;
   const std::int64_t elapsed = info->GetElapsedMilliseconds();
   try {
     const SEARCH_KIND kind = info->GetRequest().type;

@@ -37,6 +37,11 @@ void TablePreparation::Wait() {
   if (finishing.joinable()) finishing.join();
 }
 
+bool TablePreparation::WaitFor(std::chrono::milliseconds limit) {
+  std::unique_lock<std::mutex> lock(mutex);
+  return finished.wait_for(lock, limit, [this] { return !running; });
+}
+
 void TablePreparation::Cancel() {
   cancelled = true;
   Wait();
@@ -87,6 +92,7 @@ void TablePreparation::Run() {
     std::lock_guard<std::mutex> lock(mutex);
     if (cancelled || workers == wanted) {
       running = false;
+      finished.notify_all();
       return;
     }
   }

@@ -4,9 +4,13 @@
 // first search of a process would wait for the kernel to map each page it
 // reaches, in its own time.
 //
-// Threads: Prepare, Wait and Cancel are called by one thread at a time (the
-// main thread, between searches); SetWorkers also by the search monitor
-// while a search runs. The mutex guards the thread object, the table
+// The work is safe beside a search (populating a page changes nothing in it,
+// spare caches are handed out under the caches' own lock), so a search that
+// finds it unfinished waits only a little and then goes on beside it.
+//
+// Threads: Prepare, Wait, WaitFor and Cancel are called by one thread at a
+// time (the main thread, between searches); SetWorkers also by the search
+// monitor while a search runs. The mutex guards the thread object, the table
 // references and the worker count; it is never held while waiting for the
 // thread, and the thread takes it only to read them and to finish. The
 // thread holds the tables only while it works, so a table that the
@@ -14,6 +18,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,6 +48,8 @@ class TablePreparation {
   void SetWorkers(std::uint64_t workers);
   // Returns when the work is done.
   void Wait();
+  // Returns when the work is done (true) or the time has passed (false).
+  bool WaitFor(std::chrono::milliseconds limit);
   // Gives the work up and forgets the tables.
   void Cancel();
 
@@ -51,6 +59,8 @@ class TablePreparation {
   void Run();
 
   std::mutex mutex;
+  // Told when the thread is done.
+  std::condition_variable finished;
   std::thread thread;
   bool running = false;
   std::atomic<bool> cancelled{false};

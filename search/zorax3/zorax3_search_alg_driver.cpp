@@ -5,6 +5,7 @@
 #include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <new>
 #include <optional>
@@ -95,8 +96,13 @@ void Zorax3SearchAlgDriver::SetNumberOfCores(std::int16_t cores) {
 std::shared_ptr<SearchInfo> Zorax3SearchAlgDriver::StartSearch(const SearchRequest& request,
                                                                const UserBoard& game,
                                                                const RootMoveList& root_moves) {
-  // The search runs on tables that are in memory.
-  preparation.Wait();
+  // The search's clock starts now: the wait for its tables to be in memory
+  // is part of its time. It is short, a small part of the search's time:
+  // unfinished work goes on beside the search.
+  auto info = std::make_shared<Zorax3SearchInfo>(request, game, root_moves);
+  std::int64_t wait_ms = MAX_TABLE_WAIT_MS;
+  if (request.variable_time_limit > 0) wait_ms = std::min(wait_ms, request.variable_time_limit / 4);
+  preparation.WaitFor(std::chrono::milliseconds(wait_ms));
   // 1. The new thread starts at once; an earlier one is joined (it ends
   // after its SHUTDOWN).
   {
@@ -109,7 +115,7 @@ std::shared_ptr<SearchInfo> Zorax3SearchAlgDriver::StartSearch(const SearchReque
   if (auto caches = pawn_caches.lock()) caches->NewSearch();
   if (auto caches = evaluation_caches.lock()) caches->NewSearch();
   // 3.
-  return std::make_shared<Zorax3SearchInfo>(request, game, root_moves);
+  return info;
 }
 
 void Zorax3SearchAlgDriver::Stop() {

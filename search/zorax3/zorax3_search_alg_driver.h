@@ -14,8 +14,9 @@
 // The request thread reads the weak table references once, when its search
 // starts; FetchHashtables replaces them on the main thread between searches.
 // Fetched tables are brought into memory by a thread of their own (see
-// TablePreparation); StartSearch waits for it, RegisterHashtables gives it
-// up (the tables are about to be replaced).
+// TablePreparation); StartSearch waits a little for it (at most
+// MAX_TABLE_WAIT_MS), RegisterHashtables gives it up (the tables are about
+// to be replaced).
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,8 @@ class Zorax3SearchAlgDriver : public AbstractSearchAlg {
   static constexpr std::uint64_t CACHE_MIN_BYTES = 262144;
   static constexpr std::uint64_t CACHE_PREFERRED_BYTES = 1048576;
   static constexpr std::uint64_t CACHE_MAX_BYTES = 8388608;
+  // The longest a search waits for its tables to come into memory.
+  static constexpr std::int64_t MAX_TABLE_WAIT_MS = 250;
 
   Zorax3SearchAlgDriver() = default;
   // Stop, then the references go.
@@ -52,7 +55,7 @@ class Zorax3SearchAlgDriver : public AbstractSearchAlg {
   // Makes per-worker caches for that many cores ahead of the next search.
   void SetNumberOfCores(std::int16_t cores) override;
 
-  // Returns when the fetched tables are in memory (StartSearch does this).
+  // Returns when the fetched tables are in memory.
   void AwaitTables() { preparation.Wait(); }
 
   // The live tables (empty when never fetched or released by the controller).

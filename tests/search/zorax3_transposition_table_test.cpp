@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <set>
@@ -16,6 +17,7 @@
 #include "board/board.h"
 #include "board/move_generator.h"
 #include "search/zorax3/search_flags.h"
+#include "search/zorax3/table_preparation.h"
 #include "search/zorax3/transposition_table.h"
 
 namespace {
@@ -649,6 +651,22 @@ TEST(Zorax3TranspositionTable, BringInPagesMapsEveryPageAndKeepsTheEntries) {
   EXPECT_EQ(table.Probe(board, 128, 40, stored, type, flags), ttAtLeastBound);
   EXPECT_EQ(stored, move);
   EXPECT_EQ(table.NumberOfFreeSlots(), table.NumberOfSlots() - 1);
+}
+
+// A search waits for the preparation only a little; the work goes on beside
+// it to the end.
+TEST(Zorax3TablePreparation, AShortWaitGivesUpWhileTheWorkGoesOnToTheEnd) {
+  auto table = std::make_shared<TranspositionTable>();
+  ASSERT_TRUE(table->Resize(256u << 20));
+  const std::uint64_t pages =
+      table->SizeInBytes() / static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  TablePreparation preparation;
+  preparation.Prepare(table, {}, {}, 1);
+  // Mapping 256 MiB takes the kernel far longer than a millisecond.
+  EXPECT_FALSE(preparation.WaitFor(std::chrono::milliseconds(1)));
+  EXPECT_TRUE(preparation.WaitFor(std::chrono::seconds(60)));
+  EXPECT_EQ(ResidentPages(*table), pages);
+  EXPECT_TRUE(preparation.WaitFor(std::chrono::milliseconds(0)));
 }
 
 TEST(Zorax3SearchFlags, TextAndValidity) {

@@ -77,6 +77,8 @@ struct Figures {
   std::int64_t largest_difference = 0;
   // The least time the front end's clock of the engine held after a move.
   std::int64_t least_left = 0;
+  // The game ended (mate, draw or resignation) before the period did.
+  bool ended_early = false;
 };
 
 class ClockKeepingFrontEnd {
@@ -85,10 +87,11 @@ class ClockKeepingFrontEnd {
   static constexpr std::int64_t PERIOD_MS = 60000;
   static constexpr int DEPTH = 7;
 
-  ClockKeepingFrontEnd(const std::string& program, const TempDirectory& directory)
+  ClockKeepingFrontEnd(const std::string& program, const TempDirectory& directory, unsigned seed)
       : directory(directory),
         engine(program, directory.Path()),
         opponent(program, directory.Path()) {
+    random.seed(seed);
     engine.Send("xboard\nprotover 2\nlogfile clock.log\n");
     EXPECT_TRUE(engine.WaitForOutput("feature done=1\n"));
     // One search thread, as in the matches; 40 moves in one minute.
@@ -119,17 +122,21 @@ class ClockKeepingFrontEnd {
         break;
       }
       game.MakeMove(made);
-      if (game.IsGameOver() || engine.Output().find("resign") != std::string::npos) break;
+      if (game.IsGameOver() || engine.Output().find("resign") != std::string::npos) {
+        figures.ended_early = figures.engine_moves < MOVES;
+        break;
+      }
       // 2. The engine ponders; its clock stands still until the reply.
       const Move expected = WaitForPondering();
       CompareClocks();
       // 3. The opponent replies, mostly with the move the engine expects (as
       // strong a move as the engine's own), every third time with one of
-      // its own choice, looking less deep when that is the expected one.
+      // its own choice, looking a little less deep while that is the
+      // expected one.
       Move reply = expected;
       if (expected == INVALID || figures.engine_moves % 3 == 0) {
-        reply = opponent.Choose(game, DEPTH);
-        if (reply == expected) reply = opponent.Choose(game, DEPTH - 3);
+        for (int depth = DEPTH; depth > DEPTH - 3 && reply == expected; --depth)
+          reply = opponent.Choose(game, depth);
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(50 + random() % 300));
       if (reply == expected)
@@ -137,7 +144,10 @@ class ClockKeepingFrontEnd {
       else
         ++figures.misses;
       Send(reply);
-      if (game.IsGameOver()) break;
+      if (game.IsGameOver()) {
+        figures.ended_early = true;
+        break;
+      }
     }
     Ping();
     if (figures.engine_moves < MOVES)
@@ -228,7 +238,7 @@ class ClockKeepingFrontEnd {
   const TempDirectory& directory;
   EngineProcess engine;
   Opponent opponent;
-  std::mt19937 random{11};
+  std::mt19937 random;
   UserBoard game;
   Figures figures;
   std::int64_t engine_left = 0;
@@ -239,16 +249,23 @@ class ClockKeepingFrontEnd {
 
 }  // namespace
 
-// The 40th move gets all but the engine's reserve.
+// The 40th move gets all but the engine's reserve. A game that ends before
+// it (the opponent is weaker) is played again.
 TEST(ClockAgreement, PonderingEngineKeepsTheFrontEndsClockOverFortyMovesInAMinute) {
-  TempDirectory directory;
-  const std::string program = CopyProgram("zorax", directory);
-  ClockKeepingFrontEnd front_end(program, directory);
-  const Figures figures = front_end.Play();
-  front_end.Quit();
-  std::cout << "engine moves " << figures.engine_moves << " (hits " << figures.hits << ", misses "
-            << figures.misses << "), clocks at most " << figures.largest_difference
-            << " ms apart, least time left " << figures.least_left << " ms\n";
+  constexpr int GAMES = 3;
+  Figures figures;
+  for (int game = 1; game <= GAMES; ++game) {
+    TempDirectory directory;
+    const std::string program = CopyProgram("zorax", directory);
+    ClockKeepingFrontEnd front_end(program, directory, 11 + game);
+    figures = front_end.Play();
+    front_end.Quit();
+    std::cout << "game " << game << ": engine moves " << figures.engine_moves << " (hits "
+              << figures.hits << ", misses " << figures.misses << "), clocks at most "
+              << figures.largest_difference << " ms apart, least time left " << figures.least_left
+              << " ms\n";
+    if (!figures.ended_early || ::testing::Test::HasFailure()) break;
+  }
   EXPECT_EQ(figures.engine_moves, ClockKeepingFrontEnd::MOVES);
   EXPECT_GT(figures.least_left, 0);
   EXPECT_GT(figures.hits, 0);
